@@ -10,8 +10,29 @@
 namespace dftlab {
 
 // Raises "Out of memory" when `elements` values of `element_size` bytes do not
-// fit in what free_memory reports; used by array_dim.
+// fit in what free_memory reports, else counts them as taken.
 void reserve_array_memory(std::size_t elements, std::size_t element_size);
+// Gives back bytes taken by reserve_array_memory.
+void release_array_memory(std::size_t bytes);
+
+// The bytes one array holds against the free-memory budget: given back when the
+// array is created anew or destroyed, taken again by a copy.
+class ArrayMemory {
+ public:
+  ArrayMemory() = default;
+  ArrayMemory(const ArrayMemory& other) { hold(other.bytes_); }
+  ArrayMemory& operator=(const ArrayMemory& other) {
+    if (this != &other) hold(other.bytes_);
+    return *this;
+  }
+  ~ArrayMemory() { release_array_memory(bytes_); }
+  // Replaces the held amount by `bytes`; "Out of memory" (holding the old amount)
+  // when the new amount does not fit once the old one is given back.
+  void hold(std::size_t bytes);
+
+ private:
+  std::size_t bytes_ = 0;
+};
 
 // Index check shared by the arrays: the subscript is a real rounded by
 // round_to_int (halves to even), then compared with the bounds.
@@ -38,7 +59,7 @@ class Array1 {
 
   void dim(int lower, int upper) {
     if (upper < lower) raise_error("Subscript out of range");
-    reserve_array_memory(std::size_t(upper - lower + 1), sizeof(T));
+    memory_.hold(std::size_t(upper - lower + 1) * sizeof(T));
     std::vector<T>().swap(data_);
     data_.assign(std::size_t(upper - lower + 1), T());
     lower_ = lower;
@@ -47,6 +68,7 @@ class Array1 {
 
  private:
   std::vector<T> data_;
+  ArrayMemory memory_;
   int lower_ = 0;
   int upper_ = -1;
 };
@@ -70,7 +92,7 @@ class Array2 {
   void dim(int lower1, int upper1, int lower2, int upper2) {
     if (upper1 < lower1 || upper2 < lower2) raise_error("Subscript out of range");
     std::size_t n = std::size_t(upper1 - lower1 + 1) * std::size_t(upper2 - lower2 + 1);
-    reserve_array_memory(n, sizeof(T));
+    memory_.hold(n * sizeof(T));
     std::vector<T>().swap(data_);
     data_.assign(n, T());
     lower1_ = lower1;
@@ -86,6 +108,7 @@ class Array2 {
     return std::size_t(r) * std::size_t(columns()) + std::size_t(c);
   }
   std::vector<T> data_;
+  ArrayMemory memory_;
   int lower1_ = 0, upper1_ = -1, lower2_ = 0, upper2_ = -1;
 };
 

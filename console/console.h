@@ -133,6 +133,7 @@ class FieldVar {
  private:
   friend class Console;
   friend void field_assign(FieldVar& var, std::string_view s);
+  friend void random_file_field(class Console& con, int number, int width, FieldVar& var);
   std::vector<unsigned char>* buffer_ = nullptr;
   int width_ = 0;
 };
@@ -197,6 +198,10 @@ int run_program(const std::string& name, const std::function<void(Console&)>& bo
 int run_program_on(const std::string& name, const std::function<void(Console&)>& body,
                    std::unique_ptr<FrontEnd> front_end);
 
+// " in module NAME     at address SSSS:OOOO": the suffix of the stop notice and
+// the error report, for the program `program_name` and a code_location value.
+std::string location_suffix(const std::string& program_name, unsigned location);
+
 // --------------------------------------------------------------------------- text
 void console_clear(Console& con);
 void console_locate(Console& con, int row, std::optional<int> column = std::nullopt);
@@ -243,6 +248,10 @@ int32_t free_memory(Console& con);
 // Seconds from `start` to now, counted through midnight (never negative).
 float elapsed_since(Console& con, float start);
 float random_uniform(Console& con);
+// Waits `seconds` (0 or less: not at all) without using processor time, showing
+// the screen and honouring a break or a closed window as a key wait does; keys
+// typed meanwhile stay waiting.
+void pause_seconds(Console& con, Real seconds);
 
 // --------------------------------------------------------------------------- graphics
 // Forms 9; 9,1; 9,1,1; 9,1,1,1; 0,0,0 and 11; others raise "Illegal function call".

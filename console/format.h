@@ -36,6 +36,7 @@ struct NumericField {
   Real value = 0;          // exact value as read (before rounding to the target)
   std::size_t length = 0;  // characters consumed, including the type character
   bool any_digit = false;  // false: no number at all
+  bool overflow = false;   // beyond every range (a decimal exponent past long double, &H over 32 bits)
 };
 
 // Reads the numeric-field syntax at the start of `text` (no leading blanks

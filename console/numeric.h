@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace dftlab {
 
@@ -21,6 +22,10 @@ struct FatalError {
 
 // Ends the program with the error report of `message`. Never returns.
 [[noreturn]] void raise_error(const std::string& message);
+
+// The code location a notice shows for `text` ("Overflow", "STOP", ...): a fixed
+// 32-bit hash of the text, the same in every run and every build.
+unsigned code_location(std::string_view text);
 
 // Rounds an evaluated value to single (or double) precision as a store does.
 // A value beyond the range of the target raises "Overflow"; a non-finite value

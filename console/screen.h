@@ -36,6 +36,9 @@ struct Screen {
   uint8_t bg = 0;
   double last_x = 0, last_y = 0;  // graphics last point
   unsigned long generation = 0;   // bumped on every change, so front ends can skip redraws
+  // Text filled column 80 of the cursor row: the next character starts the next
+  // row first, and a line end there only moves down (no empty line between).
+  bool wrap_pending = false;
 
   Screen() { set_mode(0); }
 

@@ -1,0 +1,53 @@
+// Internal state of a Console, shared by the console's own source files.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "console/console.h"
+
+namespace dftlab {
+
+// Text output onto the screen: the cursor, the deferred wrap at column 80 and the
+// scrolling area (every row but the last).
+class ScreenOutput : public TextOutput {
+ public:
+  explicit ScreenOutput(Console& con) : con_(con) {}
+  void write(std::string_view text) override;
+  void new_line() override;
+  int column() const override;
+  // Moves the cursor back one cell and blanks it (line editing).
+  void erase_back();
+
+ private:
+  void put(unsigned char ch);
+  Console& con_;
+};
+
+struct Console::Impl {
+  explicit Impl(Console& con);
+
+  ScreenOutput output;
+  std::string screen_log_path;  // DFTLAB_SCREEN_LOG
+  std::string snapshot_dir;     // DFTLAB_SNAPSHOT_DIR
+  int snapshot_count = 0;
+  std::chrono::steady_clock::time_point last_present{};
+  std::optional<int> frozen_seconds;      // DFTLAB_CLOCK
+  std::optional<std::string> frozen_date; // DFTLAB_DATE
+};
+
+// DFTLAB_CLOCK=HH:MM:SS as seconds since midnight, DFTLAB_DATE=MM-DD-YYYY;
+// nothing when unset or not in that form (console/clock.cpp).
+std::optional<int> frozen_clock_from_environment();
+std::optional<std::string> frozen_date_from_environment();
+
+// Endings shared by the key routines and run_program (console/endings.cpp).
+[[noreturn]] void break_program(Console& con);  // the break notice, status 2
+void check_break(Console& con);                // break_program when a break is pending
+// Shows the error report and closes the files; returns the exit status (1).
+int show_error_report(Console& con, const std::string& message, unsigned location);
+// Closes every open file, ignoring a failure (the program is ending anyway).
+void close_files_quietly(Console& con);
+
+}  // namespace dftlab
