@@ -172,7 +172,8 @@ std::string KeyDecoder::next(bool timed_out) {
 BrailleCell braille_cell(const Screen& screen, int row, int col) {
   BrailleCell result;
   if (!screen.graphics() || screen.pixels.empty()) return result;
-  const uint8_t background = screen.cell(row, col).bg;
+  // The two-colour mode's background is always black.
+  const uint8_t background = screen.mode == 11 ? 0 : screen.cell(row, col).bg;
   const int h = screen.cell_height;
   const int x0 = 8 * (col - 1);
   const int y0 = h * (row - 1);
@@ -329,6 +330,7 @@ class TerminalFrontEnd final : public FrontEnd {
   std::string poll_key(const Screen& screen) override {
     present(screen, false);
     read_input(0);
+    if (break_pressed_) return "";  // the console's next key access takes the break
     return take_key();
   }
 
@@ -429,8 +431,8 @@ class TerminalFrontEnd final : public FrontEnd {
     return key;
   }
 
+  // The two-colour mode shows every non-zero colour as white on black.
   static uint8_t shown_colour(const Screen& screen, uint8_t colour) {
-    // The two-colour mode shows every non-zero colour as the foreground.
     if (screen.mode == 11) return colour ? 15 : 0;
     return colour & 15;
   }
@@ -438,7 +440,7 @@ class TerminalFrontEnd final : public FrontEnd {
   ShownCell wanted_cell(const Screen& screen, int row, int col) const {
     const Cell& cell = screen.cell(row, col);
     ShownCell shown{code_page_char(cell.ch), shown_colour(screen, cell.fg),
-                    shown_colour(screen, cell.bg)};
+                    screen.mode == 11 ? uint8_t(0) : shown_colour(screen, cell.bg)};
     if (screen.graphics() && (cell.ch == ' ' || cell.ch == 0 || cell.ch == 255)) {
       terminal::BrailleCell dots = terminal::braille_cell(screen, row, col);
       if (dots.pattern != 0) {

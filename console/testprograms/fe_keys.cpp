@@ -1,0 +1,48 @@
+// A text-mode program for the front-end tests: prints the codes of each key,
+// reads a line after "i", computes while polling after "c", ends after "q"
+// (or "s" with the stop notice).
+#include <string>
+
+#include "console/console.h"
+#include "console/testprograms/fe_common.h"
+
+namespace {
+
+void run(dftlab::Console& con) {
+  using namespace dftlab;
+  console_color(con, 15, 1);
+  console_clear(con);
+  console_print(con, "KEY TEST: I INPUT, C COMPUTE, S STOP, Q END");
+  console_color(con, 14, 1);
+  for (;;) {
+    std::string key = wait_key(con);
+    if (key == "q") program_end(con);
+    if (key == "s") program_stop(con);
+    if (key == "i") {
+      std::string name;
+      input_line(con, "NAME", {name});
+      console_print(con, "HELLO ", semicolon, name);
+      continue;
+    }
+    if (key == "c") {
+      // Polls for two seconds, showing a count, so a break can end it.
+      float start = clock_seconds(con);
+      long passes = 0;
+      while (elapsed_since(con, start) < 2 && read_key(con).empty()) {
+        ++passes;
+        if (passes % 1000 == 0) {
+          console_locate(con, 25, 1);
+          console_print(con, "PASS ", semicolon, passes, semicolon);
+        }
+      }
+      console_locate(con, 24, 1);
+      console_print(con, "COMPUTED");
+      continue;
+    }
+    console_print(con, "KEY ", semicolon, fe_test::key_codes(key));
+  }
+}
+
+}  // namespace
+
+int main() { return dftlab::run_program("fe_keys", run); }
