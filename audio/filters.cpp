@@ -1,0 +1,138 @@
+// The spectrum filters (notch, band-pass, truncation, Gaussian low pass) and the
+// sine-power window.
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "audio/soundbench.h"
+
+namespace dftlab::soundbench {
+
+namespace {
+
+constexpr float GAUSSIAN_3DB_FACTOR = -0.3453878f;  // ln(10^(-3/20))
+constexpr float PI = 3.1415927f;
+
+// Bin counters round to the nearest index, halves to even: the counters from -0.5
+// to N + 0.5 address bins 0..N.
+constexpr Real lowest_counter = -0.5;
+
+// A range of bin counters, start to limit in steps of 1, cut to the counters that
+// address bins 0..N: whole steps are skipped at the start (so fractional bins keep
+// their rounding), and the limit is lowered to N + 0.5.
+struct BinRange {
+  Real start, limit;
+};
+BinRange bins_within_arrays(const State& st, Real start, Real limit) {
+  const Real highest = st.points.n + 0.5L;
+  if (start < lowest_counter)
+    start = start < -1e6L ? 0 : start + std::ceil(lowest_counter - start);
+  return {std::min(start, highest + 1), std::clamp(limit, lowest_counter - 1, highest)};
+}
+
+void clear_bin(State& st, Real bin) {
+  st.arrays.C(bin) = 0;
+  st.arrays.S(bin) = 0;
+}
+
+// Clears bin I and its mirror N - I for every counter I of the range.
+void clear_bins_and_mirrors(State& st, BinRange range) {
+  Single bin;
+  for (CountedLoop<Single> loop(bin, range.start, range.limit); loop.more(); loop.next()) {
+    clear_bin(st, bin);
+    clear_bin(st, st.points.n - Real(bin));
+  }
+}
+
+// Centre frequency and bandwidth in bins.
+struct Band {
+  Real centre, width;
+};
+Band ask_band(State& st, const char* title) {
+  console_print(st.con);
+  console_print(st.con, title);
+  Single fc = 0, bw = 0;
+  input_line(st.con, "CENTER FREQUENCY & BANDWIDTH", {fc, bw});
+  return {fc * Real(st.record_seconds), bw * Real(st.record_seconds)};
+}
+
+void notch(State& st) {
+  const Band band = ask_band(st, "NOTCH FILTER ROUTINE");
+  const BinRange range = bins_within_arrays(st, band.centre - band.width, band.centre + band.width);
+  Single bin;
+  for (CountedLoop<Single> loop(bin, range.start, range.limit); loop.more(); loop.next())
+    clear_bin(st, bin);
+}
+
+void band_pass(State& st) {
+  const Band band = ask_band(st, "BANDPASS FILTER ROUTINE");
+  clear_bins_and_mirrors(st, bins_within_arrays(st, 0, band.centre - band.width));
+  clear_bins_and_mirrors(st, bins_within_arrays(st, band.centre + band.width, st.points.half));
+}
+
+// The cutoff in bins, asked again while accept() refuses it.
+template <typename Accept>
+Real ask_cutoff(State& st, const char* title, const char* prompt, const char* refusal,
+                Accept accept) {
+  console_print(st.con);
+  console_print(st.con, title);
+  for (;;) {
+    Single kc = 0;
+    input_line(st.con, prompt, {kc});
+    const Real bins = kc * Real(st.record_seconds);
+    if (accept(bins)) return bins;
+    console_print(st.con, refusal);
+  }
+}
+
+void truncate_upper_spectrum(State& st) {
+  const Real kc = ask_cutoff(st, "TRUNCATE UPPER SPECTRUM ROUTINE", "CUTOFF FREQUENCY",
+                             "CUTOFF BELOW 0 HZ", [](Real bins) { return bins >= lowest_counter; });
+  clear_bins_and_mirrors(st, bins_within_arrays(st, kc, st.points.half));
+}
+
+void gaussian_low_pass(State& st) {
+  // Every weight divides by the square of the cutoff: it must be above 0, and its
+  // square a (normal) single-precision number.
+  const Real kc = ask_cutoff(st, "GAUSSIAN LOW PASS FILTER ROUTINE", "INPUT CUTOFF FREQUENCY",
+                             "CUTOFF MUST BE ABOVE 0 HZ",
+                             [](Real bins) {
+                               return bins > 0 && bins * bins >= FLT_MIN && bins * bins < 0.99L * FLT_MAX;
+                             });
+  const Single kc2 = Real(Single(kc)) * Single(kc);
+  const int n = st.points.n;
+  for (int i = 0; i <= st.points.half; ++i) {
+    const Single w = exponential(Real(GAUSSIAN_3DB_FACTOR) * i * i / kc2);
+    st.arrays.C[i] *= w;
+    st.arrays.S[i] *= w;
+    st.arrays.C[n - i] *= w;
+    st.arrays.S[n - i] *= w;
+  }
+}
+
+}  // namespace
+
+void filter_spectrum(State& st) {
+  Console& con = st.con;
+  for (;;) {
+    console_clear(con);
+    console_print(con, "LOWPASS, BANDPASS OR NOTCH (L/B/N)");
+    const std::string key = wait_menu_key(st);
+    if (key == "N" || key == "n") return notch(st);
+    if (key == "B" || key == "b") return band_pass(st);
+    if (key == "L" || key == "l") break;
+  }
+  console_print(con, "GAUSSIAN OR TRUNCATE (G/T)");
+  const std::string key = wait_menu_key(st);
+  if (key == "T" || key == "t") return truncate_upper_spectrum(st);
+  gaussian_low_pass(st);
+}
+
+Real sine_power_weight(int i, int n) { return power(sine(i * Real(PI) / n), 6); }
+
+void apply_sine_power_weighting(State& st) {
+  for (int i = 0; i < st.points.n; ++i)
+    st.arrays.S[i] = sine_power_weight(i, st.points.n) * st.arrays.S[i];
+}
+
+}  // namespace dftlab::soundbench
