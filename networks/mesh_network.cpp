@@ -1,0 +1,193 @@
+#include "networks/mesh_network.h"
+
+namespace dftlab {
+
+namespace {
+
+const Single pi = 3.1415927L;
+
+// A capacitor at zero frequency: an open circuit.
+constexpr Real open_circuit_reactance = 1E18L;
+
+int meshes(const MeshNetwork& network) { return round_to_int(network.mesh_count); }
+
+Single& element(MeshNetwork& network, int kind, int i, int j) {
+  return network.element_table[std::size_t(kind)](i, j);
+}
+
+Single& system_entry(MeshNetwork& network, int part, int row, int column) {
+  return network.impedance_system[std::size_t(part)](row, column);
+}
+
+// One answer of three numbers (resistance, inductance, capacitance) for the
+// elements (i, j), read on the current line after the caller's text.
+void read_elements(Console& con, MeshNetwork& network, int i, int j) {
+  input_line(con, "",
+             {element(network, resistance_element, i, j), element(network, inductance_element, i, j),
+              element(network, capacitance_element, i, j)});
+}
+
+// The reactance wL - 1/(wC) of the elements (i, j); a capacitor at f = 0 gives
+// `zero_frequency_capacitor`.
+Real reactance(MeshNetwork& network, int i, int j, Real omega, Real frequency,
+               Real zero_frequency_capacitor) {
+  Real inductance = element(network, inductance_element, i, j);
+  Real capacitance = element(network, capacitance_element, i, j);
+  if (capacitance == 0) return omega * inductance;
+  if (frequency == 0) return zero_frequency_capacitor;
+  return omega * inductance - divide(1, omega * capacitance);
+}
+
+}  // namespace
+
+void ask_mesh_count(Console& con, MeshNetwork& network, std::string_view prompt) {
+  for (;;) {
+    Single count;
+    input_line(con, prompt, {count});
+    if (count >= 1 && Real(count) == floor_value(count)) {
+      network.mesh_count = count;
+      return;
+    }
+    console_print(con, "NUMBER OF MESHES MUST BE A WHOLE NUMBER OF 1 OR MORE");
+  }
+}
+
+void allocate_mesh_arrays(MeshNetwork& network) {
+  Real m = network.mesh_count;
+  for (auto& table : network.element_table) array_dim(table, 0, m, 0, m);
+  for (auto& part : network.impedance_system) array_dim(part, 0, m, 0, m + 1);
+}
+
+void show_mesh_help(Console& con) {
+  console_print(con, "1) LAYOUT CIRCUIT INTO MESHES");
+  console_print(con, "2) MESH SELF IMPEDANCE = ", "SERIES SUMMATION OF ALL IMPEDANCES IN LOOP");
+  console_print(con, "3) MESH MUTUAL IMPEDANCE = ", "COMMON IMPEDANCES BETWEEN LOOPS");
+  std::string answer;
+  input_line(con, "ENTER TO CONTINUE", {answer});
+}
+
+void enter_circuit(Console& con, MeshNetwork& network, MeshCaller caller) {
+  if (caller == MeshCaller::stepcircuit) {
+    console_clear(con);
+    console_print(con);
+    console_print(con, "          INPUT CIRCUIT ELEMENTS");
+    console_print(con);
+    show_mesh_help(con);
+    ask_mesh_count(con, network, "ENTER NUMBER OF MESHES");
+    allocate_mesh_arrays(network);
+  } else {
+    console_print(con);
+    console_print(con, "                INPUT CIRCUIT ELEMENTS");
+    console_print(con);
+    show_mesh_help(con);
+  }
+
+  int m = meshes(network);
+  for (int i = 1; i <= m; ++i) {
+    console_clear(con);
+    console_print(con);
+    console_print(con, "INPUT VALUES FOR MESH ", semicolon, Single(i));
+    console_print(con);
+    console_print(con, "ENTER MESH SELF RESISTANCE, INDUCTANCE, CAPACITANCE", semicolon);
+    read_elements(con, network, i, i);
+    for (int j = i + 1; j <= m; ++j) {
+      console_print(con, "ENTER MESH ", semicolon);
+      format_using(con, "##_ ", {Real(i), Real(j)}, false);
+      console_print(con, " MUTUAL RESISTANCE, INDUCTANCE, CAPACITANCE", semicolon);
+      read_elements(con, network, i, j);
+      for (int kind = resistance_element; kind <= capacitance_element; ++kind) {
+        element(network, kind, j, i) = element(network, kind, i, j);
+      }
+    }
+  }
+  input_line(con, "ENTER TERMINATION RESISTANCE", {network.termination_resistance});
+}
+
+void fill_impedance_system(MeshNetwork& network, Real frequency) {
+  int m = meshes(network);
+  Single omega = 2 * pi * frequency;
+  for (int i = 1; i <= m; ++i) {
+    system_entry(network, real_part, i, i) = element(network, resistance_element, i, i);
+    system_entry(network, imaginary_part, i, i) =
+        reactance(network, i, i, omega, frequency, -open_circuit_reactance);
+    for (int j = i + 1; j <= m; ++j) {
+      system_entry(network, real_part, i, j) = -element(network, resistance_element, i, j);
+      system_entry(network, imaginary_part, i, j) =
+          -reactance(network, i, j, omega, frequency, -open_circuit_reactance);
+      for (int part = real_part; part <= imaginary_part; ++part) {
+        system_entry(network, part, j, i) = system_entry(network, part, i, j);
+      }
+    }
+  }
+  system_entry(network, real_part, 1, m + 1) = 1;
+  system_entry(network, imaginary_part, 1, m + 1) = 0;
+  for (int i = 2; i <= m; ++i) {
+    system_entry(network, real_part, i, m + 1) = 0;
+    system_entry(network, imaginary_part, i, m + 1) = 0;
+  }
+}
+
+void build_mesh_system(Console& con, MeshNetwork& network, Real frequency, MeshCaller caller) {
+  console_clear(con);
+  if (caller == MeshCaller::meshsolver) {
+    console_locate(con, 10, 10);
+    console_print(con, "SOLVING FOR TRANSFER FUNCTION");
+  }
+  fill_impedance_system(network, frequency);
+}
+
+bool solve_mesh_system(MeshNetwork& network) {
+  int m = meshes(network);
+  for (int pivot = 1; pivot <= m; ++pivot) {
+    Real a = system_entry(network, real_part, pivot, pivot);
+    Real b = system_entry(network, imaginary_part, pivot, pivot);
+    // No pivoting and no row exchange: a zero pivot leaves the system unsolvable.
+    if (a == 0 && b == 0) return false;
+
+    // Reciprocal p + jq of the pivot, from its angle.
+    Single p, q;
+    if (b != 0 && a != 0) {
+      Single angle = arc_tangent(b / a);
+      if (a < 0) angle = angle + pi;
+      Single s = sine(2 * angle) * 0.5L;
+      p = s / b;
+      q = -s / a;
+    } else if (b != 0) {
+      p = 0;
+      q = divide(-1, b);
+    } else {
+      p = divide(1, a);
+      q = 0;
+    }
+
+    for (int c = pivot; c <= m + 1; ++c) {
+      Single& re = system_entry(network, real_part, pivot, c);
+      Single& im = system_entry(network, imaginary_part, pivot, c);
+      Real old_re = re;
+      re = old_re * p - Real(im) * q;
+      im = old_re * q + Real(im) * p;
+    }
+
+    for (int row = 1; row <= m; ++row) {
+      if (row == pivot) continue;
+      Real o = system_entry(network, real_part, row, pivot);
+      Real r = system_entry(network, imaginary_part, row, pivot);
+      if (o == 0 && r == 0) continue;
+      for (int c = pivot + 1; c <= m + 1; ++c) {
+        Real pivot_re = system_entry(network, real_part, pivot, c);
+        Real pivot_im = system_entry(network, imaginary_part, pivot, c);
+        system_entry(network, real_part, row, c) -= o * pivot_re - r * pivot_im;
+        system_entry(network, imaginary_part, row, c) -= o * pivot_im + r * pivot_re;
+      }
+    }
+  }
+  return true;
+}
+
+MeshCurrent last_mesh_current(const MeshNetwork& network) {
+  int m = meshes(network);
+  return {network.impedance_system[real_part](m, m + 1),
+          network.impedance_system[imaginary_part](m, m + 1)};
+}
+
+}  // namespace dftlab

@@ -1,0 +1,183 @@
+// The mesh solver against closed-form currents and a pivoting complex solve.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <vector>
+
+#include "networks/mesh_network.h"
+
+namespace dftlab {
+namespace {
+
+using Complex = std::complex<long double>;
+
+struct Elements {
+  int i, j;
+  Real r, l, c;
+};
+
+MeshNetwork network_of(int meshes, std::initializer_list<Elements> elements) {
+  MeshNetwork network;
+  network.mesh_count = meshes;
+  allocate_mesh_arrays(network);
+  for (const Elements& e : elements) {
+    for (auto [i, j] : {std::pair{e.i, e.j}, std::pair{e.j, e.i}}) {
+      network.element_table[resistance_element](i, j) = e.r;
+      network.element_table[inductance_element](i, j) = e.l;
+      network.element_table[capacitance_element](i, j) = e.c;
+    }
+  }
+  network.termination_resistance = 1;
+  return network;
+}
+
+Complex mesh_current(const MeshNetwork& network, int mesh) {
+  int m = round_to_int(network.mesh_count);
+  return {network.impedance_system[real_part](mesh, m + 1),
+          network.impedance_system[imaginary_part](mesh, m + 1)};
+}
+
+Complex solved_last_current(MeshNetwork& network, Real frequency) {
+  fill_impedance_system(network, frequency);
+  EXPECT_TRUE(solve_mesh_system(network));
+  MeshCurrent current = last_mesh_current(network);
+  return {current.re, current.im};
+}
+
+// Impedance of elements at f, as the mesh equations use it.
+Complex impedance(Real r, Real l, Real c, Real f) {
+  long double omega = 2 * 3.14159265358979323846L * f;
+  long double x = omega * l - (c != 0 ? 1 / (omega * c) : 0);
+  return {r, x};
+}
+
+// Gaussian elimination with partial pivoting on the full complex system.
+std::vector<Complex> reference_currents(const MeshNetwork& network, Real f) {
+  int m = round_to_int(network.mesh_count);
+  std::vector<std::vector<Complex>> a(std::size_t(m), std::vector<Complex>(std::size_t(m + 1)));
+  for (int i = 1; i <= m; ++i) {
+    for (int j = 1; j <= m; ++j) {
+      Complex z = impedance(network.element_table[resistance_element](i, j),
+                            network.element_table[inductance_element](i, j),
+                            network.element_table[capacitance_element](i, j), f);
+      a[std::size_t(i - 1)][std::size_t(j - 1)] = i == j ? z : -z;
+    }
+  }
+  a[0][std::size_t(m)] = 1;
+  for (int col = 0; col < m; ++col) {
+    int best = col;
+    for (int row = col + 1; row < m; ++row) {
+      if (std::abs(a[std::size_t(row)][std::size_t(col)]) > std::abs(a[std::size_t(best)][std::size_t(col)])) {
+        best = row;
+      }
+    }
+    std::swap(a[std::size_t(col)], a[std::size_t(best)]);
+    for (int row = 0; row < m; ++row) {
+      if (row == col) continue;
+      Complex factor = a[std::size_t(row)][std::size_t(col)] / a[std::size_t(col)][std::size_t(col)];
+      for (int c = col; c <= m; ++c) a[std::size_t(row)][std::size_t(c)] -= factor * a[std::size_t(col)][std::size_t(c)];
+    }
+  }
+  std::vector<Complex> currents;
+  for (int row = 0; row < m; ++row) currents.push_back(a[std::size_t(row)][std::size_t(m)] / a[std::size_t(row)][std::size_t(row)]);
+  return currents;
+}
+
+TEST(MeshNetwork, OneResistorMeshCarriesHalfAnAmpereAtEveryFrequency) {
+  MeshNetwork network = network_of(1, {{1, 1, 2, 0, 0}});
+  for (Real f : {0.0L, 1.0L, 50.0L, 1000.0L, 1e6L}) {
+    Complex current = solved_last_current(network, f);
+    EXPECT_EQ(current.real(), 0.5L) << f;
+    EXPECT_EQ(current.imag(), 0.0L) << f;
+  }
+}
+
+TEST(MeshNetwork, TwoResistiveMeshesSolveTheRealSystem) {
+  // [3 -1; -1 3] i = (1, 0): i = (3/8, 1/8).
+  MeshNetwork network = network_of(2, {{1, 1, 3, 0, 0}, {2, 2, 3, 0, 0}, {1, 2, 1, 0, 0}});
+  Complex last = solved_last_current(network, 100);
+  EXPECT_NEAR(double(last.real()), 0.125, 1e-7);
+  EXPECT_EQ(last.imag(), 0.0L);
+  EXPECT_NEAR(double(mesh_current(network, 1).real()), 0.375, 1e-7);
+}
+
+TEST(MeshNetwork, SeriesRlcFollowsItsAnalyticResponseAroundResonance) {
+  const Real r = 10, l = 0.1L, c = 1e-6L;
+  const Real resonance = 1 / (2 * 3.14159265358979323846L * std::sqrt(l * c));  // 503.29 Hz
+  MeshNetwork network = network_of(1, {{1, 1, r, l, c}});
+  for (Real ratio : {0.1L, 0.5L, 0.9L, 0.99L, 1.0L, 1.01L, 1.1L, 2.0L, 10.0L}) {
+    Real f = store_single(resonance * ratio);
+    Complex expected = 1.0L / impedance(r, l, c, f);
+    Complex current = solved_last_current(network, f);
+    // The reciprocal is formed from a single-precision angle.
+    EXPECT_LT(double(std::abs(current - expected)), 2e-4 * double(std::abs(expected))) << ratio;
+  }
+  Complex at_resonance = solved_last_current(network, store_single(resonance));
+  EXPECT_NEAR(double(std::abs(at_resonance)), 0.1, 1e-6);
+  EXPECT_NEAR(double(std::arg(at_resonance)), 0.0, 1e-3);
+}
+
+TEST(MeshNetwork, LadderMatchesAPivotingComplexSolve) {
+  // Three meshes with resistors, inductors and capacitors, coupled 1-2 and 2-3,
+  // and a resistive coupling 1-3.
+  MeshNetwork network = network_of(3, {{1, 1, 50, 0.01L, 1e-5L},
+                                       {2, 2, 5, 0.02L, 4e-6L},
+                                       {3, 3, 600, 0.005L, 0},
+                                       {1, 2, 1, 0, 1e-5L},
+                                       {2, 3, 2, 0.001L, 0},
+                                       {1, 3, 3, 0, 0}});
+  for (Real f : {10.0L, 100.0L, 400.0L, 1000.0L, 5000.0L}) {
+    fill_impedance_system(network, f);
+    ASSERT_TRUE(solve_mesh_system(network));
+    std::vector<Complex> expected = reference_currents(network, f);
+    for (int mesh = 1; mesh <= 3; ++mesh) {
+      Complex got = mesh_current(network, mesh);
+      Complex want = expected[std::size_t(mesh - 1)];
+      EXPECT_LT(double(std::abs(got - want)), 1e-3 * double(std::abs(want)) + 1e-7)
+          << "f " << double(f) << " mesh " << mesh;
+    }
+  }
+}
+
+TEST(MeshNetwork, CapacitorIsAnOpenCircuitAtZeroFrequency) {
+  MeshNetwork network = network_of(2, {{1, 1, 1, 0, 1e-6L}, {2, 2, 1, 0, 0}, {1, 2, 0, 0, 2e-6L}});
+  fill_impedance_system(network, 0);
+  EXPECT_EQ(network.impedance_system[imaginary_part](1, 1), store_single(-1e18L));
+  EXPECT_EQ(network.impedance_system[imaginary_part](2, 2), 0.0L);
+  EXPECT_EQ(network.impedance_system[imaginary_part](1, 2), store_single(1e18L));
+  EXPECT_EQ(network.impedance_system[imaginary_part](2, 1), store_single(1e18L));
+
+  MeshNetwork single_mesh = network_of(1, {{1, 1, 1, 0, 1e-6L}});
+  EXPECT_LT(double(std::abs(solved_last_current(single_mesh, 0))), 1e-7);
+}
+
+TEST(MeshNetwork, UncoupledMeshesCarryNoCurrentFromTheSource) {
+  MeshNetwork network = network_of(2, {{1, 1, 2, 0, 0}, {2, 2, 4, 0.1L, 0}, {1, 2, 0, 0, 0}});
+  Complex last = solved_last_current(network, 60);
+  EXPECT_EQ(last, Complex(0, 0));
+  EXPECT_EQ(mesh_current(network, 1), Complex(0.5L, 0));
+}
+
+TEST(MeshNetwork, ZeroPivotIsReportedAndKeepsTheNetwork) {
+  struct Case {
+    const char* what;
+    MeshNetwork network;
+  };
+  Case cases[] = {
+      {"mesh 2 has no elements", network_of(2, {{1, 1, 1, 0, 0}})},
+      {"pivot cancels in the elimination", network_of(2, {{1, 1, 1, 0, 0}, {2, 2, 1, 0, 0}, {1, 2, 1, 0, 0}})},
+  };
+  for (Case& c : cases) {
+    Real r12 = c.network.element_table[resistance_element](1, 2);
+    Real r22 = c.network.element_table[resistance_element](2, 2);
+    fill_impedance_system(c.network, 50);
+    EXPECT_FALSE(solve_mesh_system(c.network)) << c.what;
+    EXPECT_EQ(c.network.element_table[resistance_element](1, 2), r12) << c.what;
+    EXPECT_EQ(c.network.element_table[resistance_element](2, 2), r22) << c.what;
+    EXPECT_EQ(c.network.mesh_count, 2.0L) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace dftlab
