@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <complex>
+#include <string>
 #include <vector>
 
 #include "networks/mesh_network.h"
@@ -177,6 +178,76 @@ TEST(MeshNetwork, ZeroPivotIsReportedAndKeepsTheNetwork) {
     EXPECT_EQ(c.network.element_table[resistance_element](2, 2), r22) << c.what;
     EXPECT_EQ(c.network.mesh_count, 2.0L) << c.what;
   }
+}
+
+// The stepcircuit dialogue, run twice on one network: the second circuit
+// replaces the first.
+TEST(MeshNetwork, StepcircuitDialogueAsksTheMeshCountAndDiscardsTheOldCircuit) {
+  MeshNetwork network;
+  std::string first_screen, second_screen;
+  Real first_rt = 0, mutual_r = 0, mutual_l = -1, mutual_c = -1;
+  const std::string keys =
+      "\r0\r2\r"            // help pause; 0 meshes is asked again
+      "7,0,0\r"               // mesh 1
+      "1,2\r1,0,\r"          // mutual 1-2: two fields are asked again; an empty third is no capacitor
+      "3,0,0\r5\r"           // mesh 2, termination
+      "\r1\r7,0,0\r2\r";   // the second circuit: one mesh
+  int status = run_program_on(
+      "stepcircuit",
+      [&](Console& con) {
+        console_print(con, "OLD TEXT");
+        enter_circuit(con, network, MeshCaller::stepcircuit);
+        first_screen = con.screen().text();
+        first_rt = network.termination_resistance;
+        mutual_r = network.element_table[resistance_element](2, 1);
+        mutual_l = network.element_table[inductance_element](2, 1);
+        mutual_c = network.element_table[capacitance_element](2, 1);
+        build_mesh_system(con, network, 50, MeshCaller::stepcircuit);
+        EXPECT_TRUE(solve_mesh_system(network));
+        EXPECT_NEAR(double(Real(last_mesh_current(network).re)), 0.05, 1e-7);  // [7 -1; -1 3]
+        enter_circuit(con, network, MeshCaller::stepcircuit);
+        build_mesh_system(con, network, 50, MeshCaller::stepcircuit);
+        second_screen = con.screen().text();
+      },
+      make_headless_front_end(keys));
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(first_rt, 5.0L);
+  EXPECT_EQ(mutual_r, 1.0L);
+  EXPECT_EQ(mutual_l, 0.0L);
+  EXPECT_EQ(mutual_c, 0.0L);
+  EXPECT_NE(first_screen.find("INPUT VALUES FOR MESH  2\n"), std::string::npos) << first_screen;
+  EXPECT_EQ(network.mesh_count, 1.0L);
+  EXPECT_EQ(network.element_table[resistance_element].upper1(), 1);
+  EXPECT_EQ(network.impedance_system[real_part].upper2(), 2);
+  EXPECT_EQ(network.termination_resistance, 2.0L);
+  EXPECT_EQ(second_screen.find_first_not_of("\n"), std::string::npos) << second_screen;
+}
+
+// The screen of the stepcircuit dialogue up to the mesh count.
+TEST(MeshNetwork, StepcircuitDialogueStartsOnAClearedScreen) {
+  std::string screen;
+  MeshNetwork network;
+  run_program_on(
+      "stepcircuit",
+      [&](Console& con) {
+        console_print(con, "OLD TEXT");
+        try {
+          enter_circuit(con, network, MeshCaller::stepcircuit);
+        } catch (...) {
+          screen = con.screen().text();
+          throw;
+        }
+      },
+      make_headless_front_end("\r-1\r"));
+  EXPECT_EQ(screen.substr(0, screen.find("ENTER NUMBER OF MESHES? -1") + 26),
+            "\n          INPUT CIRCUIT ELEMENTS\n\n1) LAYOUT CIRCUIT INTO MESHES\n"
+            "2) MESH SELF IMPEDANCE = SERIES SUMMATION OF ALL IMPEDANCES IN LOOP\n"
+            "3) MESH MUTUAL IMPEDANCE = COMMON IMPEDANCES BETWEEN LOOPS\n"
+            "ENTER TO CONTINUE?\nENTER NUMBER OF MESHES? -1");
+  EXPECT_NE(screen.find("ENTER NUMBER OF MESHES? -1\nNUMBER OF MESHES MUST BE A WHOLE NUMBER OF 1 OR MORE\n"
+                        "ENTER NUMBER OF MESHES?"),
+            std::string::npos)
+      << screen;
 }
 
 }  // namespace
