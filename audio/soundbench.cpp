@@ -10,6 +10,16 @@ void menu_line(State& st, int blanks, const std::string& text) {
   console_print(st.con, console_spaces(blanks), text);
 }
 
+// A menu without a selection prompt: the title after 30 blanks, two empty lines,
+// then the entries after 5 blanks.
+void show_plain_menu(State& st, const char* title, std::initializer_list<const char*> entries) {
+  console_clear(st.con);
+  menu_line(st, 30, title);
+  console_print(st.con);
+  console_print(st.con);
+  for (const char* entry : entries) menu_line(st, 5, entry);
+}
+
 bool is_digit_key(const std::string& key) {
   const int code = char_code(key);
   return code >= 49 && code <= 57;
@@ -105,13 +115,8 @@ void transform_to_time(State& st) {
 
 void show_display_menu(State& st) {
   do {
-    console_clear(st.con);
-    menu_line(st, 30, "DISPLAY MENU ");
-    console_print(st.con);
-    console_print(st.con);
-    menu_line(st, 5, "1 = DISPLAY TIME (GRAPHIC)");
-    menu_line(st, 5, "2 = DISPLAY FREQ (GRAPHIC)");
-    menu_line(st, 5, "9 = EXIT");
+    show_plain_menu(st, "DISPLAY MENU ",
+                    {"1 = DISPLAY TIME (GRAPHIC)", "2 = DISPLAY FREQ (GRAPHIC)", "9 = EXIT"});
   } while (!is_digit_key(wait_menu_key(st)));
   const auto none = [&] { menu_no_op(st.con); };
   select_by_number(round_to_int(string_value(st.menu_key)),
@@ -120,15 +125,11 @@ void show_display_menu(State& st) {
 }
 
 void show_file_menu(State& st) {
-  console_clear(st.con);
-  menu_line(st, 30, "FILE HANDLER MENU ");
-  console_print(st.con);
-  console_print(st.con);
-  menu_line(st, 5, "1 = RELOAD FILE           2 = SAVE FILE");
-  menu_line(st, 5, "3 = CHANGE NAME & LOAD    4 = SUM IN 2ND FILE");
-  menu_line(st, 5, "5 = CHANGE SAMPLE RATE    6 = LOAD INSTRUMENT HARMONICS");
-  menu_line(st, 5, "7 = WEIGHTING FUNCTION");
-  menu_line(st, 5, "9 = EXIT");
+  show_plain_menu(st, "FILE HANDLER MENU ",
+                  {"1 = RELOAD FILE           2 = SAVE FILE",
+                   "3 = CHANGE NAME & LOAD    4 = SUM IN 2ND FILE",
+                   "5 = CHANGE SAMPLE RATE    6 = LOAD INSTRUMENT HARMONICS",
+                   "7 = WEIGHTING FUNCTION", "9 = EXIT"});
   wait_menu_key(st);
   const auto none = [&] { menu_no_op(st.con); };
   select_by_number(round_to_int(string_value(st.menu_key)),
