@@ -1,0 +1,277 @@
+// The window front end on a virtual X display (Xvfb): the window's picture is
+// compared with the PNG snapshot of the same screen, keys are typed with
+// xdotool, and the window is closed as a window manager closes it.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "console/tests/frontend_support.h"
+
+// Last, as its macros (Bool, Status, None) would reach the headers above.
+#if __has_include(<X11/Xlib.h>)
+#include <X11/Xlib.h>
+#define DFTLAB_TEST_HAVE_XLIB 1
+#endif
+
+namespace dftlab::testing_front_ends {
+namespace {
+
+// Starts `argv` with `environment` added; standard output and error go to `log`.
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+            const std::string& log) {
+  pid_t pid = fork();
+  if (pid != 0) return pid;
+  int null_fd = open("/dev/null", O_RDONLY);
+  int log_fd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  dup2(null_fd, 0);
+  dup2(log_fd, 1);
+  dup2(log_fd, 2);
+  for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  execv(args[0], args.data());
+  _exit(127);
+}
+
+class WindowRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool", "import", "convert", "compare"})
+      if (!have_command(tool)) GTEST_SKIP() << tool << " is not installed";
+    // Xvfb picks a free display and writes its number to the pipe.
+    int numbers[2];
+    ASSERT_EQ(pipe(numbers), 0);
+    xvfb_ = fork();
+    if (xvfb_ == 0) {
+      close(numbers[0]);
+      int null_fd = open("/dev/null", O_RDWR);
+      dup2(null_fd, 0);
+      dup2(null_fd, 1);
+      dup2(null_fd, 2);
+      std::string fd = std::to_string(numbers[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+             "-nolisten", "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(numbers[1]);
+    std::string number;
+    pollfd ready{numbers[0], POLLIN, 0};
+    char c;
+    while (poll(&ready, 1, 5000) > 0 && read(numbers[0], &c, 1) == 1 && c != '\n') number += c;
+    close(numbers[0]);
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+    display_ = ":" + number;
+  }
+
+  void TearDown() override {
+    if (program_ > 0) {
+      kill(program_, SIGKILL);
+      waitpid(program_, nullptr, 0);
+    }
+    if (xvfb_ > 0) {
+      kill(xvfb_, SIGTERM);
+      waitpid(xvfb_, nullptr, 0);
+    }
+  }
+
+  // Starts a test program in a window, its screens logged and snapshot.
+  void start(const std::vector<std::string>& argv) {
+    std::string snapshots = dir_ / ("snapshots" + std::to_string(++runs_));
+    mkdir(snapshots.c_str(), 0755);
+    snapshot_dir_ = snapshots;
+    log_ = dir_ / ("screens" + std::to_string(runs_) + ".txt");
+    program_ = spawn(argv,
+                     {"DISPLAY=" + display_, "DFTLAB_DISPLAY=window",
+                      "DFTLAB_SNAPSHOT_DIR=" + snapshots, "DFTLAB_SCREEN_LOG=" + log_},
+                     dir_ / "output.txt");
+    wait_for([&] {
+      window_ = trimmed_lines(x("xdotool search --name '^" + argv[0].substr(argv[0].rfind('/') + 1) +
+                                "$'"));
+      return !window_.empty();
+    });
+    if (!window_.empty()) window_.erase(window_.find('\n'));
+  }
+
+  std::string x(const std::string& command) {
+    return shell_output("DISPLAY=" + display_ + " " + command + " 2>/dev/null");
+  }
+
+  void keys(const std::string& names) {
+    x("xdotool windowfocus --sync " + window_);
+    x("xdotool key --delay 5 " + names);
+  }
+
+  std::vector<std::string> screens() { return logged_screens(log_); }
+
+  std::string snapshot(int n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/screen-%04d.png", n);
+    return snapshot_dir_ + name;
+  }
+
+  // Pixels that differ between the window's picture, taken from its 4:3 area
+  // and sampled back to w x h, and the snapshot; -1 when there is no picture.
+  long differing_pixels(const std::string& snapshot_png, int w, int h) {
+    std::string shot = dir_ / "shot.png";
+    x("import -window " + window_ + " " + shot);
+    std::istringstream size(shell_output("identify -format '%w %h' " + shot + " 2>/dev/null"));
+    int out_w = 0, out_h = 0;
+    if (!(size >> out_w >> out_h)) return -1;
+    int pic_w = out_w, pic_h = out_h, left = 0, top = 0;
+    if (out_w * 3 > out_h * 4) {
+      pic_w = (out_h * 4 + 1) / 3;
+      left = (out_w - pic_w) / 2;
+    } else {
+      pic_h = (out_w * 3 + 2) / 4;
+      top = (out_h - pic_h) / 2;
+    }
+    last_letterbox_ = "";
+    if (left > 0)
+      last_letterbox_ = shell_output("convert " + shot + " -crop " + std::to_string(left) + "x" +
+                                     std::to_string(out_h) + "+0+0 -format '%[max]' info:");
+    std::string area = std::to_string(pic_w) + "x" + std::to_string(pic_h) + "+" +
+                       std::to_string(left) + "+" + std::to_string(top);
+    std::string answer =
+        shell_output("convert " + shot + " -crop " + area + " +repage -sample " +
+                     std::to_string(w) + "x" + std::to_string(h) + "! " + (dir_ / "small.png") +
+                     " && compare -metric AE " + (dir_ / "small.png") + " " + snapshot_png +
+                     " null: 2>&1");
+    try {
+      return std::stol(answer);
+    } catch (...) {
+      return -1;
+    }
+  }
+
+  // The window comes to show the snapshot, but for `tolerance` of its pixels.
+  ::testing::AssertionResult window_shows(const std::string& snapshot_png, int w, int h,
+                                          double tolerance = 0.002) {
+    long differ = -1;
+    long allowed = long(tolerance * w * h);
+    if (wait_for([&] {
+          differ = differing_pixels(snapshot_png, w, h);
+          return differ >= 0 && differ <= allowed;
+        }, 3))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differ << " pixels differ, " << allowed << " allowed";
+  }
+
+  // Exit status of the program once it has ended, -1 if it does not end soon.
+  int exit_status(double seconds = 5) {
+    int status = -1;
+    bool ended = wait_for([&] { return waitpid(program_, &status, WNOHANG) == program_; },
+                          seconds);
+    if (!ended) return -1;
+    program_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  ScratchFolder dir_;
+  std::string display_, window_, log_, snapshot_dir_, last_letterbox_;
+  pid_t xvfb_ = -1, program_ = -1;
+  int runs_ = 0;
+};
+
+TEST_F(WindowRun, PictureOfEachModeMatchesItsSnapshot) {
+  struct Case {
+    std::vector<std::string> argv;
+    int width, height;
+    double tolerance;
+  };
+  const Case cases[] = {
+      {{test_program("fe_draw")}, 640, 350, 0.002},
+      {{test_program("fe_draw"), "11"}, 640, 480, 0.002},
+      // The text mode's picture also shows the cursor.
+      {{test_program("fe_keys")}, 640, 400, 0.002},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argv.back());
+    start(c.argv);
+    ASSERT_FALSE(window_.empty()) << file_text(dir_ / "output.txt");
+    ASSERT_TRUE(wait_for([&] { return access(snapshot(1).c_str(), R_OK) == 0; }));
+    EXPECT_TRUE(window_shows(snapshot(1), c.width, c.height, c.tolerance));
+    keys("q");
+    EXPECT_EQ(exit_status(), 0);
+  }
+}
+
+TEST_F(WindowRun, AResizedWindowKeepsTheProportionsWithBlackBars) {
+  start({test_program("fe_draw")});
+  ASSERT_FALSE(window_.empty()) << file_text(dir_ / "output.txt");
+  ASSERT_TRUE(wait_for([&] { return access(snapshot(1).c_str(), R_OK) == 0; }));
+  x("xdotool windowsize --sync " + window_ + " 1000 500");
+  EXPECT_TRUE(window_shows(snapshot(1), 640, 350));
+  EXPECT_EQ(last_letterbox_, "0");
+}
+
+TEST_F(WindowRun, KeysBecomeCodesAndControlCIsTheBreak) {
+  start({test_program("fe_draw")});
+  ASSERT_FALSE(window_.empty()) << file_text(dir_ / "output.txt");
+  ASSERT_TRUE(wait_for([&] { return access(snapshot(1).c_str(), R_OK) == 0; }));
+  ASSERT_TRUE(window_shows(snapshot(1), 640, 350));
+  // Waiting for a key takes no processor time.
+  EXPECT_LE(ticks_in_half_a_second(program_), 1);
+  keys("Up Down Left Right KP_Begin KP_Up KP_End Home End Prior Next Insert Delete F1 F10 "
+       "Escape Return BackSpace Tab a A 5 eacute");
+  const std::string want =
+      "KEYS: 0.72 0.80 0.75 0.77 0.76 0.72 0.79 0.71 0.79 0.73 0.81 0.82 0.83 0.59 0.68\n"
+      " 27 13 8 9 97 65 53 130";
+  EXPECT_TRUE(wait_for([&] {
+    return !screens().empty() && screens().back().find(want) != std::string::npos;
+  })) << (screens().empty() ? "" : screens().back());
+  keys("ctrl+c");
+  EXPECT_TRUE(wait_for([&] {
+    return !screens().empty() &&
+           screens().back().find("*Break*\nHit any key to return to system") != std::string::npos;
+  })) << (screens().empty() ? "" : screens().back());
+  keys("x");
+  EXPECT_EQ(exit_status(), 2);
+}
+
+#ifdef DFTLAB_TEST_HAVE_XLIB
+// Asks the window to close as a window manager does (WM_DELETE_WINDOW); libX11
+// is loaded at run time, so the tests need no X library to build.
+bool close_window(const std::string& display, const std::string& window) {
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW);
+  if (!x11) return false;
+  auto open_display = reinterpret_cast<Display* (*)(const char*)>(dlsym(x11, "XOpenDisplay"));
+  auto intern_atom = reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(x11, "XInternAtom"));
+  auto send_event =
+      reinterpret_cast<Status (*)(Display*, Window, Bool, long, XEvent*)>(dlsym(x11, "XSendEvent"));
+  auto close_display = reinterpret_cast<int (*)(Display*)>(dlsym(x11, "XCloseDisplay"));
+  Display* d = open_display ? open_display(display.c_str()) : nullptr;
+  if (!d || !intern_atom || !send_event || !close_display) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = Window(std::stoul(window));
+  event.xclient.message_type = intern_atom(d, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = long(intern_atom(d, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  send_event(d, event.xclient.window, False, NoEventMask, &event);
+  close_display(d);  // flushes the request
+  return true;
+}
+
+TEST_F(WindowRun, ClosingTheWindowEndsAComputingProgramAtOnce) {
+  start({test_program("fe_keys")});
+  ASSERT_FALSE(window_.empty()) << file_text(dir_ / "output.txt");
+  ASSERT_TRUE(wait_for([&] { return screens().size() >= 1; }));
+  keys("c");  // two seconds of polling computation
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(close_window(display_, window_));
+  EXPECT_EQ(exit_status(1), 0);
+  EXPECT_EQ(file_text(log_).find("COMPUTED"), std::string::npos);
+}
+#endif
+
+}  // namespace
+}  // namespace dftlab::testing_front_ends
