@@ -1,0 +1,206 @@
+#include "networks/step_workbench.h"
+
+namespace dftlab::step_workbench {
+
+void print_empty_lines(Console& con, int count) {
+  for (int line = 0; line < count; ++line) console_print(con);
+}
+
+namespace {
+
+// Asks for N until it is a whole number the arrays can hold: a fractional N
+// would size the arrays and the transform differently, and a large one would
+// exhaust the program's memory.
+int read_point_exponent(Console& con, int largest_exponent) {
+  console_print(con);
+  console_print(con, "INPUT NUMBER OF DATA POINTS AS 2^N");
+  for (;;) {
+    Single exponent;
+    input_line(con, "N = ", {exponent});
+    if (exponent == floor_value(exponent) && exponent >= 1 && exponent <= largest_exponent) {
+      return int(exponent);
+    }
+    console_print(con, "N MUST BE A WHOLE NUMBER FROM 1 TO " + std::to_string(largest_exponent));
+  }
+}
+
+Real magnitude(const StepWorkbench& wb, int i) {
+  return square_root(wb.data_re(i) * wb.data_re(i) + wb.data_im(i) * wb.data_im(i));
+}
+
+// Pixels per unit for a plot whose largest value is `maximum`. An all-zero
+// array (nothing generated yet, or a time signal with no positive value) has no
+// scale: its trace is drawn flat on the baseline.
+Single plot_scale(Real height, Single maximum) {
+  return maximum == 0 ? Single(0) : Single(height / maximum);
+}
+
+void show_elapsed_time(Console& con, const StepWorkbench& wb) {
+  console_locate(con, 1, 1);
+  console_print(con);
+  console_print(con, "TIME =", wb.elapsed_seconds);
+  std::string answer;
+  input_line(con, "C/R TO CONTINUE:", {answer});
+}
+
+void print_table_heading(Console& con, const StepWorkbench& wb) {
+  console_print(con, wb.table_header);
+  print_empty_lines(con, 2);
+}
+
+}  // namespace
+
+void start_up(Console& con, StepWorkbench& wb, int largest_exponent) {
+  screen_mode(con, 9, 1);
+  console_color(con, 15, 1);
+  console_clear(con);
+  const int exponent = read_point_exponent(con, largest_exponent);
+  set_up_complex_transform(wb, exponent);
+  wb.half_count = wb.point_count / 2;
+  wb.top_harmonic = wb.half_count - 1;
+  if (wb.bench == Bench::circuit) set_up_circuit(con, wb);
+  wb.plot_left = 50;
+  wb.plot_x_scale = Real(500) / wb.point_count;
+  wb.display_mode = 1;
+}
+
+void draw_menu(Console& con, std::string_view title,
+               std::initializer_list<std::string_view> entries) {
+  console_clear(con);
+  console_print(con, std::string(30, ' ') + std::string(title));
+  print_empty_lines(con, 2);
+  for (std::string_view entry : entries) {
+    console_print(con, std::string(5, ' ') + std::string(entry));
+    console_print(con);
+  }
+  console_print(con, std::string(10, ' ') + "MAKE SELECTION :", semicolon);
+}
+
+Real read_menu_key(Console& con) { return string_value(wait_key(con)); }
+
+void generate_step(Console& con, StepWorkbench& wb) {
+  console_clear(con);
+  print_empty_lines(con, 2);
+  console_print(con, "PREPARING DATA INPUT - PLEASE WAIT!");
+  for (int i = 0; i < wb.point_count; ++i) {
+    wb.data_re(i) = i < wb.half_count ? -1 : 1;
+    wb.data_im(i) = 0;
+  }
+  transform_forward(con, wb);
+}
+
+void transform_forward(Console& con, StepWorkbench& wb) {
+  prepare_forward_transform(con, wb);
+  complex_fft(con, wb);
+  show_data(con, wb);
+}
+
+void transform_inverse(Console& con, StepWorkbench& wb) {
+  prepare_inverse_transform(con, wb);
+  complex_fft(con, wb);
+  show_data(con, wb);
+}
+
+void choose_display_mode(Console& con, StepWorkbench& wb) {
+  console_clear(con);
+  std::string answer;
+  input_line(con, "PRESENT DATA GRAPHICALLY? (Y/N):", {answer});
+  wb.display_mode = answer == "Y" || answer == "y" ? 1 : -1;
+}
+
+void show_data(Console& con, StepWorkbench& wb) {
+  if (wb.display_mode == 1) {
+    plot_data(con, wb);
+  } else {
+    wb.table_page_limit = 15;
+    print_table_heading(con, wb);
+    for (int i = 0; i < wb.half_count; ++i) {
+      print_table_line(con, wb, i);
+      if (i > wb.table_page_limit) table_page_break(con, wb);
+    }
+  }
+  show_elapsed_time(con, wb);
+}
+
+std::string table_line_text(const StepWorkbench& wb, int i) {
+  const int j = i + wb.half_count;
+  const auto value = [](Single v) { return format_using_text("+##.#####", {Real(v)}); };
+  return format_using_text("###", {Real(i)}) + "   " + value(wb.data_re(i)) + "    " +
+         value(wb.data_im(i)) + "      " + format_using_text("###", {Real(j)}) + "   " +
+         value(wb.data_re(j)) + "    " + value(wb.data_im(j));
+}
+
+void print_table_line(Console& con, const StepWorkbench& wb, int i) {
+  console_print(con, table_line_text(wb, i));
+}
+
+void table_page_break(Console& con, StepWorkbench& wb) {
+  wb.table_page_limit += 16;
+  console_print(con);
+  std::string answer;
+  input_line(con, "C/R TO CONTINUE:", {answer});
+  console_clear(con);
+  print_table_heading(con, wb);
+}
+
+void plot_data(Console& con, StepWorkbench& wb) {
+  console_clear(con);
+  const bool spectrum = wb.domain_flag == forward_sign;
+  const Real height = spectrum ? 200 : 100;
+  const auto value = [&](int i) { return spectrum ? magnitude(wb, i) : Real(wb.data_re(i)); };
+  Single maximum = 0;
+  for (int i = 0; i < wb.point_count; ++i) {
+    const Single v = value(i);
+    if (v > maximum) maximum = v;
+  }
+  wb.plot_baseline = spectrum ? 300 : 175;
+  wb.plot_y_scale = plot_scale(height, maximum);
+  const Single tick_level = wb.plot_baseline - height;
+  graphics_line(con, wb.plot_left + 10, tick_level, wb.plot_left, tick_level);
+  console_locate(con, spectrum ? 8 : 6, 1);
+  format_using(con, "###.##", {Real(maximum)});
+  graphics_line(con, wb.plot_left - 1, 50, wb.plot_left - 1, 300);
+  graphics_line(con, wb.plot_left, wb.plot_baseline, wb.plot_left + 500, wb.plot_baseline);
+  graphics_line(con, wb.plot_left, wb.plot_baseline, wb.plot_left, wb.plot_baseline);
+  for (int i = 0; i < wb.point_count; ++i) {
+    graphics_line_to(con, wb.plot_left + wb.plot_x_scale * i,
+                     wb.plot_baseline - wb.plot_y_scale * value(i));
+  }
+}
+
+void spectrum_menu(Console& con, StepWorkbench& wb) {
+  console_clear(con);
+  std::string answer;
+  if (wb.domain_flag != forward_sign) {
+    input_line(con, "MUST TRANSFORM SIGNAL BEFORE MODIFYING SPECTRUM", {answer});
+    return;
+  }
+  input_line(con, "SPECTRUM MENU NOT AVAILABLE YET", {answer});
+}
+
+void set_up_circuit(Console&, StepWorkbench& wb) { wb.mesh_count = 0; }
+
+void run_workbench(Console& con, Bench bench) {
+  StepWorkbench wb;
+  wb.bench = bench;
+  start_up(con, wb, largest_workbench_exponent);
+  for (;;) {
+    draw_menu(con, "MAIN MENU",
+              {"1 = GENERATE STEP FUNCTION & TRANSFORM", "2 = FORWARD TRANSFORM",
+               "3 = MODIFY SPECTRUM", "4 = INVERSE TRANSFORM", "5 = MODIFY SYSTEM", "6 = EXIT"});
+    select_by_number(read_menu_key(con),
+                     {[&] { generate_step(con, wb); }, [&] { transform_forward(con, wb); },
+                      [&] { spectrum_menu(con, wb); }, [&] { transform_inverse(con, wb); },
+                      [&] { choose_display_mode(con, wb); }, [&] { program_stop(con); }});
+  }
+}
+
+}  // namespace dftlab::step_workbench
+
+namespace dftlab::stepresponse {
+void run(Console& con) { step_workbench::run_workbench(con, step_workbench::Bench::response); }
+}  // namespace dftlab::stepresponse
+
+namespace dftlab::stepcircuit {
+void run(Console& con) { step_workbench::run_workbench(con, step_workbench::Bench::circuit); }
+}  // namespace dftlab::stepcircuit

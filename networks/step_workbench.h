@@ -1,0 +1,95 @@
+// The step workbenches stepresponse and stepcircuit: a unit step (or, in
+// stepcalculus, a square wave) in a line of NP = 2^N complex values, the
+// complex transform, and the displays of the arrays as a graph or as paged
+// tables. stepcalculus shares the start-up, menu layout, transforms and displays.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "transform/complex_fft.h"
+
+namespace dftlab::step_workbench {
+
+// The two workbenches differ only in the circuit entries of stepcircuit.
+enum class Bench { response, circuit };
+
+// Size exponents the workbench arrays hold (NP + 1 values each).
+inline constexpr int largest_workbench_exponent = 13;
+
+// The whole state of one workbench run. The transform's arrays and settings
+// (data_re, data_im, twiddles, domain_flag, stage_divisor, elapsed_seconds,
+// table_header) come from ComplexTransformState.
+struct StepWorkbench : ComplexTransformState {
+  Bench bench = Bench::response;
+  int half_count = 0;         // NP/2: the half-rate bin, and the lines of a table
+  int top_harmonic = 0;       // NP/2 - 1: the highest harmonic the spectrum menu offers
+  int display_mode = 1;       // 1 graph; any other value shows the table
+  int table_page_limit = 15;  // index after which the table pauses
+  Single plot_left = 50;      // x of the first point
+  Single plot_x_scale;        // pixels per index: 500/NP
+  Single plot_baseline;       // 175 for a time signal, 300 for a spectrum
+  Single plot_y_scale;        // pixels per unit, set by each plot
+  Single pi = 3.1415927L;
+  Single two_pi = 2 * 3.1415927L;
+  // stepcircuit: meshes of the entered circuit (0 until one is entered). The
+  // circuit arrays and the spectrum menu's own values are added beside it.
+  int mesh_count = 0;
+};
+
+// Start-up: screen mode 9 in white on blue, the size prompt (asked again until
+// N is a whole number from 1 to `largest_exponent`), the arrays, plot constants
+// and twiddle table; for stepcircuit also set_up_circuit.
+void start_up(Console& con, StepWorkbench& wb, int largest_exponent);
+
+void print_empty_lines(Console& con, int count);
+
+// Clears the screen and draws a menu: the title on row 1 after 30 blanks, each
+// entry after 5 blanks followed by an empty line (from row 4), then
+// "MAKE SELECTION :" after 10 blanks without a line end.
+void draw_menu(Console& con, std::string_view title,
+               std::initializer_list<std::string_view> entries);
+
+// Waits for one key and returns its numeric value (0 for a letter or an
+// extended key), for select_by_number.
+Real read_menu_key(Console& con);
+
+// Main-menu entries. Each transform clears the screen, sets domain_flag,
+// stage_divisor and the table heading, transforms and shows the result.
+void generate_step(Console& con, StepWorkbench& wb);
+void transform_forward(Console& con, StepWorkbench& wb);
+void transform_inverse(Console& con, StepWorkbench& wb);
+void choose_display_mode(Console& con, StepWorkbench& wb);
+
+// The arrays as a graph (display_mode 1) or a paged table, then the "TIME ="
+// line of the last transform and the pause "C/R TO CONTINUE:". Changes no data.
+void show_data(Console& con, StepWorkbench& wb);
+void plot_data(Console& con, StepWorkbench& wb);
+
+// Table line i: bin (or time point) i and i + NP/2 with their two values.
+std::string table_line_text(const StepWorkbench& wb, int i);
+void print_table_line(Console& con, const StepWorkbench& wb, int i);
+void table_page_break(Console& con, StepWorkbench& wb);
+
+// Main-menu key 3: the spectrum menu, which refuses unless the arrays hold a
+// spectrum (domain_flag -1). The shaping operations and the circuit entries
+// replace the notice that they are not there yet.
+void spectrum_menu(Console& con, StepWorkbench& wb);
+
+// stepcircuit's circuit at start-up: none entered, mesh_count 0.
+void set_up_circuit(Console& con, StepWorkbench& wb);
+
+// One whole workbench run; ends only with the stop notice (key 6) or a fault.
+void run_workbench(Console& con, Bench bench);
+
+}  // namespace dftlab::step_workbench
+
+namespace dftlab::stepresponse {
+void run(Console& con);
+}  // namespace dftlab::stepresponse
+
+namespace dftlab::stepcircuit {
+void run(Console& con);
+}  // namespace dftlab::stepcircuit

@@ -1,0 +1,3 @@
+#include "networks/stepcalculus.h"
+
+int main() { return dftlab::run_program("stepcalculus", dftlab::stepcalculus::run); }

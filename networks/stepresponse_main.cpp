@@ -1,0 +1,3 @@
+#include "networks/step_workbench.h"
+
+int main() { return dftlab::run_program("stepresponse", dftlab::stepresponse::run); }
