@@ -20,7 +20,7 @@
 
 #include "audio/soundbench.h"
 
-namespace dftlab::soundbench::testing {
+namespace dftlab::soundbench::bench_test {
 
 class ScopedEnvironment {
  public:
@@ -132,7 +132,7 @@ double tone_amplitude(const Samples& x, double hertz, double rate) {
 
 // A whole run of soundbench in-process: its exit status and every screen it
 // showed at a key wait.
-struct Run {
+struct ProgramRun {
   int status = -1;
   std::vector<std::string> screens;
   bool shows(const std::string& text) const {
@@ -147,10 +147,10 @@ struct Run {
   }
 };
 
-inline Run run_soundbench(const std::string& keys) {
+inline ProgramRun run_soundbench(const std::string& keys) {
   const std::string log_folder = make_temporary_folder();
   const std::string log = log_folder + "/screens.txt";
-  Run run;
+  ProgramRun run;
   {
     ScopedEnvironment screen_log("DFTLAB_SCREEN_LOG", log);
     run.status = run_program_on("soundbench", soundbench::run, make_headless_front_end(keys));
@@ -220,4 +220,4 @@ inline std::string wave16(const std::vector<int>& samples, long rate, int channe
   return riff(chunk("fmt ", format_body(1, channels, rate, 16)) + chunk("data", pcm16(samples)));
 }
 
-}  // namespace dftlab::soundbench::testing
+}  // namespace dftlab::soundbench::bench_test

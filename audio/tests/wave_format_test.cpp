@@ -5,7 +5,7 @@
 namespace dftlab::soundbench {
 namespace {
 
-using namespace testing;
+using namespace bench_test;
 
 WaveLayout layout_of(const std::string& bytes) {
   return find_wave_layout([&](int64_t at) { return int(static_cast<unsigned char>(bytes.at(std::size_t(at)))); },
