@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 
 #include "console/console_impl.h"
 
@@ -92,5 +93,17 @@ float elapsed_since(Console& con, float start) {
 }
 
 float random_uniform(Console& con) { return con.random().next(); }
+
+void FrontEnd::pause(const Screen& screen, double seconds) {
+  present(screen, true);
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+void pause_seconds(Console& con, Real seconds) {
+  check_break(con);
+  if (!(seconds > 0)) return;
+  con.front_end().pause(con.screen(), double(seconds));
+  check_break(con);
+}
 
 }  // namespace dftlab

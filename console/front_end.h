@@ -43,6 +43,11 @@ class FrontEnd {
   // Empties the keyboard buffer.
   virtual void flush_keys() {}
 
+  // Waits `seconds` without using processor time, showing the screen; keys typed
+  // meanwhile stay waiting. The default sleeps; a window front end keeps its
+  // events going (and throws WindowClosed), the headless one does not wait.
+  virtual void pause(const Screen& screen, double seconds);
+
   // Restores the terminal or closes the window; called once at the end.
   virtual void shut_down() {}
 };

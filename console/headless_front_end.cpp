@@ -31,6 +31,7 @@ class HeadlessFrontEnd : public FrontEnd {
 
   void present(const Screen& screen, bool) override { last_screen_ = &screen; }
   bool interactive() const override { return false; }
+  void pause(const Screen& screen, double) override { last_screen_ = &screen; }  // nobody watches
 
   // A scripted run shows the screen it ended on.
   void shut_down() override {
