@@ -459,6 +459,8 @@ bool file_exists(Console& con, std::string_view name) {
 void write_whole_file(Console& con, std::string_view name, const std::string& bytes) {
   const std::string path = checked_path(con, name);
   if (is_folder(path)) raise_error("Path/File access error");
+  // A file that may not be written is not replaced either.
+  if (exists(path) && access(path.c_str(), W_OK) != 0) raise_file_error(errno, path);
   // The new contents go to a temporary file beside the target, which replaces
   // the target only when every byte is written and synced: the file is then
   // either complete or unchanged, and never keeps the tail of a longer one.
