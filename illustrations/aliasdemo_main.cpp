@@ -1,0 +1,3 @@
+#include "illustrations/aliasdemo.h"
+
+int main() { return dftlab::run_program("aliasdemo", aliasdemo::run); }

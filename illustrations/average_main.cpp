@@ -1,0 +1,3 @@
+#include "illustrations/average.h"
+
+int main() { return dftlab::run_program("average", average::run); }

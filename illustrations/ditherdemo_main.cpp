@@ -1,0 +1,5 @@
+#include "illustrations/ditherdemo.h"
+
+int main() {
+  return dftlab::run_program("ditherdemo", [](dftlab::Console& con) { ditherdemo::run(con); });
+}

@@ -1,0 +1,5 @@
+#include "illustrations/sincrebuild.h"
+
+int main() {
+  return dftlab::run_program("sincrebuild", [](dftlab::Console& con) { sincrebuild::run(con); });
+}
