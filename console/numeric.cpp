@@ -63,21 +63,21 @@ Real divide(Real a, Real b) {
 
 Real Single::divide(Real a, Real b) { return dftlab::divide(a, b); }
 
-namespace {
-// Nearest integer, halves to even (the default rounding mode), checked against
-// [lowest, highest].
-long long round_checked(Real x, long long lowest, long long highest) {
-  if (std::isnan(x)) raise_error("Overflow");
-  Real r = std::nearbyint(x);
-  if (r < Real(lowest) || r > Real(highest)) raise_error("Overflow");
-  return static_cast<long long>(r);
+int16_t round_to_int(Real x) {
+  // lrint rounds in the default mode: to nearest, halves to even. NaN fails both tests.
+  if (x >= -32768.5L && x <= 32767.5L) {
+    long r = std::lrint(x);
+    if (r >= -32768 && r <= 32767) return static_cast<int16_t>(r);
+  }
+  raise_error("Overflow");
 }
-}  // namespace
-
-int16_t round_to_int(Real x) { return static_cast<int16_t>(round_checked(x, -32768, 32767)); }
 
 int32_t round_to_long(Real x) {
-  return static_cast<int32_t>(round_checked(x, INT32_MIN, INT32_MAX));
+  if (x >= -2147483648.5L && x <= 2147483647.5L) {
+    long long r = std::llrint(x);
+    if (r >= INT32_MIN && r <= INT32_MAX) return static_cast<int32_t>(r);
+  }
+  raise_error("Overflow");
 }
 
 Real floor_value(Real x) { return std::floor(x); }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -428,6 +429,26 @@ TEST(ScreenLog, OneTextGridAndAFormFeedLineAtEachKeyWait) {
                          "FIRST\nV? 7\n" + blank_rows + "\f\n";             // the poll that got "y"
   EXPECT_EQ(content.str(), expected);
   std::remove(path.c_str());
+}
+
+TEST(Snapshots, OnePictureAtEachKeyWaitNumberedInOrder) {
+  std::string dir = testing::TempDir() + "core_snapshots_" + std::to_string(getpid());
+  std::filesystem::create_directories(dir);
+  ScopedEnvironment snapshots("DFTLAB_SNAPSHOT_DIR", dir);
+  auto r = run_with_keys("ab", [](Console& con) {
+    console_print(con, "ONE");
+    wait_key(con);
+    wait_key(con);
+  });
+  EXPECT_EQ(r.status, 0);
+  for (const char* name : {"/screen-0001.png", "/screen-0002.png"}) {
+    std::ifstream png(dir + name, std::ios::binary);
+    char signature[8] = {};
+    png.read(signature, 8);
+    EXPECT_EQ(std::string(signature + 1, 3), "PNG") << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir + "/screen-0003.png"));
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Clock, FrozenByTheEnvironment) {

@@ -94,3 +94,23 @@ TEST(CoreDemo, StopNoticeAndPolling) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CoreDemo, WaitingForAKeyUsesNoProcessorTime) {
+  std::string times = testing::TempDir() + "core_demo_times_" + std::to_string(getpid());
+  // The keys arrive after a second; meanwhile the program waits in its key wait.
+  std::string command = "cd " + testing::TempDir() +
+                        " && bash -c 'TIMEFORMAT=\"%U %S\"; time ( (sleep 1; printf Q) | "
+                        "DFTLAB_DISPLAY=headless timeout 20 " DFTLAB_BIN_DIR "/core_demo >/dev/null )' 2>" +
+                        times;
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::istringstream in(file_text(times));
+  double user = -1, system_time = -1;
+  in >> user >> system_time;
+  std::remove(times.c_str());
+  ASSERT_GE(user, 0);
+  EXPECT_LT(user + system_time, 0.5);  // a busy wait would use about the whole second
+}
+
+}  // namespace
