@@ -171,7 +171,7 @@ class WindowFrontEnd final : public FrontEnd {
     if (window_) SDL_DestroyWindow(window_);
     texture_ = nullptr;
     renderer_ = nullptr;
-    if (window_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (window_) SDL_Quit();
     window_ = nullptr;
   }
 
