@@ -179,6 +179,7 @@ std::string exponential_form(Real value, const MaskField& f, char leading_sign, 
 }
 
 std::string format_field(Real value, const MaskField& f) {
+  if (!std::isfinite(value)) store_double(value);  // reports its cause; never shown
   bool negative = value < 0;
   char sign = negative ? '-' : (f.plus ? '+' : ' ');
   char leading_sign = f.trailing_minus ? ' ' : sign;

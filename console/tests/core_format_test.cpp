@@ -130,6 +130,13 @@ TEST(FormatUsing, MasksThatCannotBeUsed) {
   EXPECT_EQ(message("_#"), "Illegal function call");
   EXPECT_EQ(message("#########################"), "Illegal function call");  // 25 wide
   EXPECT_EQ(message("########################"), "none");                    // 24 wide
+  try {
+    volatile Real zero = 0;
+    format_using_text("##.##", {1 / zero});
+    ADD_FAILURE() << "an infinity was formatted";
+  } catch (const FatalError& e) {
+    EXPECT_EQ(e.message, "Division by zero");
+  }
 }
 
 struct FieldCase {
