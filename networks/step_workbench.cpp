@@ -178,7 +178,11 @@ void spectrum_menu(Console& con, StepWorkbench& wb) {
   input_line(con, "SPECTRUM MENU NOT AVAILABLE YET", {answer});
 }
 
-void set_up_circuit(Console&, StepWorkbench& wb) { wb.mesh_count = 0; }
+void set_up_circuit(Console&, StepWorkbench& wb) {
+  wb.circuit.mesh_count = 0;
+  wb.circuit.termination_resistance = 0;
+  allocate_mesh_arrays(wb.circuit);
+}
 
 void run_workbench(Console& con, Bench bench) {
   StepWorkbench wb;

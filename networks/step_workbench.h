@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "networks/mesh_network.h"
 #include "transform/complex_fft.h"
 
 namespace dftlab::step_workbench {
@@ -34,9 +35,9 @@ struct StepWorkbench : ComplexTransformState {
   Single plot_y_scale;        // pixels per unit, set by each plot
   Single pi = 3.1415927L;
   Single two_pi = 2 * 3.1415927L;
-  // stepcircuit: meshes of the entered circuit (0 until one is entered). The
-  // circuit arrays and the spectrum menu's own values are added beside it.
-  int mesh_count = 0;
+  // stepcircuit: the circuit entered through the spectrum menu; mesh_count 0
+  // and arrays for zero meshes until then.
+  MeshNetwork circuit;
 };
 
 // Start-up: screen mode 9 in white on blue, the size prompt (asked again until
@@ -78,7 +79,8 @@ void table_page_break(Console& con, StepWorkbench& wb);
 // replace the notice that they are not there yet.
 void spectrum_menu(Console& con, StepWorkbench& wb);
 
-// stepcircuit's circuit at start-up: none entered, mesh_count 0.
+// stepcircuit's circuit at start-up: none entered, mesh_count 0, its arrays
+// created for zero meshes.
 void set_up_circuit(Console& con, StepWorkbench& wb);
 
 // One whole workbench run; ends only with the stop notice (key 6) or a fault.

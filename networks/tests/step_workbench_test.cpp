@@ -228,6 +228,23 @@ TEST(StepCircuit, RunsFromStartToItsStopNotice) {
       << run.last_screen;
 }
 
+TEST(StepCircuit, StartsWithCircuitArraysForZeroMeshes) {
+  step_test::freeze_clock();
+  for (Bench bench : {Bench::circuit, Bench::response}) {
+    Console con("stepcircuit", make_headless_front_end("3\r"));
+    StepWorkbench wb;
+    wb.bench = bench;
+    start_up(con, wb, largest_workbench_exponent);
+    EXPECT_EQ(wb.point_count, 8);
+    EXPECT_EQ(wb.circuit.mesh_count, 0);
+    const bool circuit = bench == Bench::circuit;
+    EXPECT_EQ(wb.circuit.element_table[3].upper1(), circuit ? 0 : -1);
+    EXPECT_EQ(wb.circuit.element_table[3].upper2(), circuit ? 0 : -1);
+    EXPECT_EQ(wb.circuit.impedance_system[2].upper1(), circuit ? 0 : -1);
+    EXPECT_EQ(wb.circuit.impedance_system[2].upper2(), circuit ? 1 : -1);
+  }
+}
+
 // The three programs as processes: keys on standard input, screens in the log.
 TEST(StepPrograms, RunAsProcessesToTheirStopNotice) {
   struct Case {
