@@ -48,11 +48,12 @@ struct DitherRun {
   illustration_tests::HeadlessRun run;
   ditherdemo::DitherState state;
 };
-DitherRun run_passes(int passes, const std::string& keys) {
+DitherRun run_passes(int passes, const std::string& keys,
+                     illustration_tests::WatchedRun* watched = nullptr) {
   DitherRun out;
   out.state.pass_count = passes;
   out.run = run_headless(
-      "ditherdemo", [&](dftlab::Console& con) { ditherdemo::run(con, out.state); }, keys);
+      "ditherdemo", [&](dftlab::Console& con) { ditherdemo::run(con, out.state); }, keys, watched);
   return out;
 }
 
@@ -115,6 +116,20 @@ TEST(DitherDemo, AsksAgainForBitsItCannotComputeWith) {
   EXPECT_NE(ditherdemo::bits_problem(156.7L), "");
   EXPECT_EQ(ditherdemo::bits_problem(-121.3L), "");
   EXPECT_NE(ditherdemo::bits_problem(-121.4L), "");
+}
+
+TEST(DitherDemo, WatchedPassesArePacedByTimedPauses) {
+  // Watched, each of the first thousand passes is followed by a pause (not a
+  // loop of empty steps) that shrinks as the passes go on; unwatched there is none.
+  illustration_tests::WatchedRun watched;
+  auto result = run_passes(3, "8\rGx", &watched);
+  EXPECT_EQ(result.run.status, 0);
+  ASSERT_EQ(watched.pauses.size(), 3u);
+  EXPECT_GT(watched.pauses[0], 0.01);
+  EXPECT_LT(watched.pauses[0], 1);
+  EXPECT_GT(watched.pauses[0], watched.pauses[1]);
+  EXPECT_GT(watched.pauses[1], watched.pauses[2]);
+  EXPECT_EQ(ditherdemo::pass_pause_seconds(1001), 0);
 }
 
 }  // namespace

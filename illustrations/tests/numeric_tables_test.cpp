@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <regex>
+#include <cctype>
 
 #include "illustrations/aliasdemo.h"
 #include "illustrations/impulsesum.h"
@@ -97,12 +97,23 @@ TEST(SquareSeries, AsksAgainForCountsItCannotTabulate) {
 
 // ----------------------------------------------------------------- impulsesum
 
+// True when the line holds one number written by the mask "#####.#####".
+bool masked_number_line(const std::string& line) {
+  std::size_t i = line.find_first_not_of(' ');
+  if (i == std::string::npos) return false;
+  if (line[i] == '%') ++i;
+  if (i < line.size() && line[i] == '-') ++i;
+  std::size_t point = line.find('.', i);
+  if (point == std::string::npos || point == i || line.size() != point + 6) return false;
+  return line.find_first_not_of("0123456789", i) == point &&
+         line.find_first_not_of("0123456789", point + 1) == std::string::npos;
+}
+
 // The impulsesum table: the lines that hold one masked number.
 std::vector<std::string> impulse_rows(const std::string& text) {
-  static const std::regex masked(R"( *%?-?\d+\.\d{5})");
   std::vector<std::string> rows;
   for (const std::string& line : lines_of(text))
-    if (std::regex_match(line, masked)) rows.push_back(line);
+    if (masked_number_line(line)) rows.push_back(line);
   return rows;
 }
 
@@ -110,12 +121,12 @@ TEST(ImpulseSum, SixteenRowsWithTheImpulseFirst) {
   const struct {
     const char* exponent;
     const char* first;
-    const char* rest;  // pattern of the 15 other rows
+    double rest, tolerance;  // the 15 other rows
   } cases[] = {
-      {"0", "   16.00000", R"( {3,4}-?0\.0000\d)"},  // rounding residues
-      {"-4", "    1.00000", R"(    1\.00000)"},  // one term: cos 0 at every t
-      {"-5", "    0.00000", R"(    0\.00000)"},  // below one term nothing is summed
-      {"13", "%131072.00000", R"( {2,4}-?\d{1,2}\.\d{5})"},
+      {"0", "   16.00000", 0, 1e-4},  // rounding residues near 0
+      {"-4", "    1.00000", 1, 0},    // one term: cos 0 at every t
+      {"-5", "    0.00000", 0, 0},    // below one term nothing is summed
+      {"13", "%131072.00000", 0, 1},
   };
   for (const auto& c : cases) {
     auto run = run_headless("impulsesum", impulsesum::run, std::string(c.exponent) + "\r\r");
@@ -123,8 +134,10 @@ TEST(ImpulseSum, SixteenRowsWithTheImpulseFirst) {
     auto rows = impulse_rows(run.last.text);
     ASSERT_EQ(rows.size(), 16u) << "N = " << c.exponent << "\n" << run.last.text;
     EXPECT_EQ(rows[0], c.first);
-    for (std::size_t i = 1; i < rows.size(); ++i)
-      EXPECT_TRUE(std::regex_match(rows[i], std::regex(c.rest))) << "N = " << c.exponent << ": " << rows[i];
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i].size(), 11u) << "N = " << c.exponent << ": " << rows[i];
+      EXPECT_NEAR(masked_value(rows[i]), c.rest, c.tolerance) << "N = " << c.exponent << ": " << rows[i];
+    }
   }
 }
 
@@ -141,10 +154,11 @@ TEST(ImpulseSum, AsksAgainAboveTwenty) {
 // The rows of an aliasdemo table (its heading has scrolled away by the time
 // "AGAIN (Y/N)?" waits for its key).
 std::vector<std::string> alias_rows(const std::string& text) {
-  static const std::regex row(R"( \d{1,2} +\d\.\d{5}[- ] +\d\.\d{5}-?)");
   std::vector<std::string> rows;
   for (const std::string& line : lines_of(text))
-    if (std::regex_match(line, row)) rows.push_back(line);
+    if (line.size() >= 35 && line[0] == ' ' && std::isdigit(static_cast<unsigned char>(line[1])) &&
+        line[16] == '.' && line[29] == '.')
+      rows.push_back(line);
   return rows;
 }
 

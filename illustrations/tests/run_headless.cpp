@@ -22,8 +22,8 @@ ShownScreen copy_of(const Screen& screen) {
 // at each key wait that follows a change.
 class RecordingFrontEnd : public FrontEnd {
  public:
-  RecordingFrontEnd(std::string keys, std::vector<ShownScreen>& waits)
-      : inner_(make_headless_front_end(std::move(keys))), waits_(waits) {}
+  RecordingFrontEnd(std::string keys, std::vector<ShownScreen>& waits, WatchedRun* watched)
+      : inner_(make_headless_front_end(std::move(keys))), waits_(waits), watched_(watched) {}
   std::string poll_key(const Screen& screen) override { return inner_->poll_key(screen); }
   std::string wait_key(const Screen& screen) override {
     if (screen.generation != seen_generation_ || waits_.empty()) {
@@ -36,7 +36,14 @@ class RecordingFrontEnd : public FrontEnd {
     return inner_->wait_key(screen);
   }
   void present(const Screen& screen, bool now) override { inner_->present(screen, now); }
-  bool interactive() const override { return inner_->interactive(); }
+  bool interactive() const override { return watched_ != nullptr || inner_->interactive(); }
+  void pause(const Screen& screen, double seconds) override {
+    if (watched_) {
+      watched_->pauses.push_back(seconds);
+      return;
+    }
+    inner_->pause(screen, seconds);
+  }
   bool take_break() override { return inner_->take_break(); }
   void flush_keys() override { inner_->flush_keys(); }
   void shut_down() override { inner_->shut_down(); }
@@ -44,6 +51,7 @@ class RecordingFrontEnd : public FrontEnd {
  private:
   std::unique_ptr<FrontEnd> inner_;
   std::vector<ShownScreen>& waits_;
+  WatchedRun* watched_;
   unsigned long seen_generation_ = ~0ul;
 };
 
@@ -57,9 +65,9 @@ std::vector<std::string> ShownScreen::rows() const {
 }
 
 HeadlessRun run_headless(const std::string& name, const std::function<void(Console&)>& body,
-                         const std::string& keys) {
+                         const std::string& keys, WatchedRun* watched) {
   HeadlessRun run;
-  auto front_end = std::make_unique<RecordingFrontEnd>(keys, run.waits);
+  auto front_end = std::make_unique<RecordingFrontEnd>(keys, run.waits, watched);
   run.status = run_program_on(
       name,
       [&](Console& con) {

@@ -34,8 +34,14 @@ struct HeadlessRun {
   ShownScreen last;                // the screen when the program ended
 };
 
+// A run as if a person watched: the front end says it is interactive, and its
+// timed pauses are kept in `pauses` (seconds) instead of waited out.
+struct WatchedRun {
+  std::vector<double> pauses;
+};
+
 HeadlessRun run_headless(const std::string& name, const std::function<void(dftlab::Console&)>& body,
-                         const std::string& keys);
+                         const std::string& keys, WatchedRun* watched = nullptr);
 
 // Lines of a text that contain `part`.
 std::vector<std::string> lines_with(const std::string& text, const std::string& part);
