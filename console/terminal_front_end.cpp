@@ -351,6 +351,20 @@ class TerminalFrontEnd final : public FrontEnd {
     }
   }
 
+  // Keys typed meanwhile stay waiting; a break ends the pause early, for the
+  // console to take.
+  void pause(const Screen& screen, double seconds) override {
+    auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                  std::chrono::duration<double>(std::max(0.0, seconds)));
+    present(screen, true);
+    while (!break_pressed_) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+      if (left.count() <= 0) return;
+      read_input(int(std::min<long long>(left.count(), 1 << 30)) + 1);
+      if (size_changed) present(screen, true);
+    }
+  }
+
   void present(const Screen& screen, bool now) override {
     auto time = Clock::now();
     bool resized = size_changed != 0;

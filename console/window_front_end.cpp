@@ -138,6 +138,20 @@ class WindowFrontEnd final : public FrontEnd {
     }
   }
 
+  // Keys typed meanwhile stay waiting; a break ends the pause early, for the
+  // console to take.
+  void pause(const Screen& screen, double seconds) override {
+    Uint64 end = SDL_GetTicks64() + Uint64(std::max(0.0, seconds) * 1000 + 0.5);
+    for (;;) {
+      present(screen, true);
+      throw_if_closed();
+      Uint64 time = SDL_GetTicks64();
+      if (break_pressed_ || time >= end) return;
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, int(std::min<Uint64>(end - time, 1u << 30)))) handle(event);
+    }
+  }
+
   void present(const Screen& screen, bool now) override {
     pump_events();
     if (closed_ || !window_) return;

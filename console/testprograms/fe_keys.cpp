@@ -1,6 +1,6 @@
 // A text-mode program for the front-end tests: prints the codes of each key,
-// reads a line after "i", computes while polling after "c", ends after "q"
-// (or "s" with the stop notice).
+// reads a line after "i", computes while polling after "c", pauses a second
+// after "p", ends after "q" (or "s" with the stop notice).
 #include <string>
 
 #include "console/console.h"
@@ -12,7 +12,7 @@ void run(dftlab::Console& con) {
   using namespace dftlab;
   console_color(con, 15, 1);
   console_clear(con);
-  console_print(con, "KEY TEST: I INPUT, C COMPUTE, S STOP, Q END");
+  console_print(con, "KEY TEST: I INPUT, C COMPUTE, P PAUSE, S STOP, Q END");
   console_color(con, 14, 1);
   for (;;) {
     std::string key = wait_key(con);
@@ -22,6 +22,11 @@ void run(dftlab::Console& con) {
       std::string name;
       input_line(con, "NAME", {name});
       console_print(con, "HELLO ", semicolon, name);
+      continue;
+    }
+    if (key == "p") {
+      pause_seconds(con, 1);
+      console_print(con, "PAUSED");
       continue;
     }
     if (key == "c") {

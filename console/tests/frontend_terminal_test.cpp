@@ -65,6 +65,15 @@ class TerminalRun : public ::testing::Test {
     return ::testing::AssertionFailure() << "pane:\n" << have << "\nlogged screen:\n" << want;
   }
 
+  // Waits until the notice waits for its key (keys before that are flushed).
+  bool wait_for_key_notice() {
+    return wait_for([&] {
+      auto logged = screens();
+      return !logged.empty() &&
+             logged.back().find("Hit any key to return to system") != std::string::npos;
+    });
+  }
+
   // Exit status of the program once it has ended, -1 if it does not end.
   int exit_status() {
     std::string status;
@@ -176,10 +185,30 @@ TEST_F(TerminalRun, ControlCBreaksAComputationAndTheNoticeWaitsForAKey) {
   }));
   EXPECT_NE(pane().find("*Break*"), std::string::npos) << pane();
   EXPECT_EQ(pane().find("COMPUTED"), std::string::npos) << pane();
+  ASSERT_TRUE(wait_for_key_notice());
   EXPECT_TRUE(pane_shows_last_screen());
   send("x");
   EXPECT_EQ(exit_status(), 2);
   EXPECT_TRUE(terminal_restored());
+}
+
+TEST_F(TerminalRun, APauseKeepsTheKeysTypedAndABreakEndsItEarly) {
+  start(test_program("fe_keys"));
+  ASSERT_TRUE(wait_for_screens(1));
+  send("p a");
+  ASSERT_TRUE(wait_for_screens(2));
+  EXPECT_NE(screens().back().find("PAUSED\nKEY 97\n"), std::string::npos) << screens().back();
+  auto start_of_pause = std::chrono::steady_clock::now();
+  send("p C-c");
+  ASSERT_TRUE(wait_for([&] {
+    return pane().find("Hit any key to return to system") != std::string::npos;
+  }));
+  // The break notice (with its short pause) comes before the second is over.
+  EXPECT_LT(std::chrono::steady_clock::now() - start_of_pause, std::chrono::milliseconds(900));
+  EXPECT_EQ(pane().find("PAUSED\nPAUSED"), std::string::npos) << pane();
+  ASSERT_TRUE(wait_for_key_notice());
+  send("x");
+  EXPECT_EQ(exit_status(), 2);
 }
 
 TEST_F(TerminalRun, GraphicsAsBrailleAroundTheText) {

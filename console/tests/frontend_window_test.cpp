@@ -239,6 +239,18 @@ TEST_F(WindowRun, KeysBecomeCodesAndControlCIsTheBreak) {
   EXPECT_EQ(exit_status(), 2);
 }
 
+TEST_F(WindowRun, APauseKeepsTheKeysTypedMeanwhile) {
+  start({test_program("fe_keys")});
+  ASSERT_FALSE(window_.empty()) << file_text(dir_ / "output.txt");
+  ASSERT_TRUE(wait_for([&] { return screens().size() >= 1; }));
+  keys("p a");
+  EXPECT_TRUE(wait_for([&] {
+    return screens().size() >= 2 && screens().back().find("PAUSED\nKEY 97\n") != std::string::npos;
+  })) << (screens().empty() ? "" : screens().back());
+  keys("q");
+  EXPECT_EQ(exit_status(), 0);
+}
+
 #ifdef DFTLAB_TEST_HAVE_XLIB
 // Asks the window to close as a window manager does (WM_DELETE_WINDOW); libX11
 // is loaded at run time, so the tests need no X library to build.
