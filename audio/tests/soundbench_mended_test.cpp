@@ -74,6 +74,31 @@ TEST(SoundbenchLoad, LongFilesFillTheArraysAndSayWhatIsLeftOut) {
   for (int i = 0; i < 16384; ++i) ASSERT_EQ(out[i], in[i]) << i;
 }
 
+// At rate 1024 the time trace shows N / 1024 seconds as "Tmax".
+TEST(SoundbenchLoad, PointCountFromTheSampleCountAndTheProceedKey) {
+  struct Case {
+    int samples;
+    const char* proceed;
+    const char* tmax;
+    const char* reloaded_tmax;  // the reload finds menu key "1", not the Q of the load
+  };
+  const Case cases[] = {
+      {1000, "y", "Tmax = 1\n", "Tmax = 1\n"},   {1025, "y", "Tmax = 2\n", "Tmax = 2\n"},
+      {8192, "y", "Tmax = 8\n", "Tmax = 8\n"},   {8193, "y", "Tmax = 16", "Tmax = 16"},
+      {1000, "q", "Tmax = 16", "Tmax = 1\n"},     {1000, "Q", "Tmax = 16", "Tmax = 1\n"},
+  };
+  for (const Case& c : cases) {
+    DriveFolder drive;
+    write_file(drive / "A.WAV", wave16(ramp(c.samples), 1024));
+    const ProgramRun program = run_soundbench("A\r" + std::string(c.proceed) + ESC + "5" "1" + ESC + "9");
+    EXPECT_EQ(program.status, 0);
+    ASSERT_GE(program.screens.size(), 5u);
+    // After the load and after the reload (file-menu key 1, no PROCEED question).
+    EXPECT_NE(program.screens[2].find(c.tmax), std::string::npos) << c.samples << c.proceed;
+    EXPECT_NE(program.screens[5].find(c.reloaded_tmax), std::string::npos) << c.samples << c.proceed;
+  }
+}
+
 TEST(SoundbenchLoad, SampleCountTakesTheDataChunkAndRateAllFourBytes) {
   DriveFolder drive;
   // A chunk after the data would have been read as samples; the rate 96000 has

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "console/console.h"
 #include "transform/real_fft.h"
 
 namespace dftlab {
@@ -154,6 +155,49 @@ TEST(RealFft, InverseFormula) {
                                  0.375 * std::sin(2 * M_PI * 5 * n / 32));
     EXPECT_NEAR(x.S[n], expected, 1e-6) << n;
   }
+}
+
+}  // namespace
+}  // namespace dftlab
+
+namespace dftlab {
+namespace {
+
+// The timed pair on a console: the inverse starts with an empty line, both time
+// themselves with the console clock, and arrays too small for N are refused.
+TEST(RealFftTimed, OnTheConsole) {
+  setenv("DFTLAB_CLOCK", "23:59:59", 1);
+  int row = 0, column = 0;
+  float elapsed = -1, sample = 0, spare = 0;
+  const int status = run_program_on(
+      "realfft",
+      [&](Console& con) {
+        SpectrumArrays a;
+        const PointCount p = make_point_count(3);
+        array_dim(a.C, 0, p.n);
+        array_dim(a.S, 0, p.n);
+        for (int i = 0; i < p.n; ++i) a.S[i] = i + 1;
+        a.S[p.n] = 42;
+        Single seconds = 5;
+        console_print(con, "ABC", semicolon);
+        real_fft_forward(con, a, p, seconds);
+        real_fft_inverse(con, a, p, seconds);
+        row = con.screen().cursor_row;
+        column = con.screen().cursor_col;
+        elapsed = seconds.get();
+        sample = a.S[7].get();
+        spare = a.S[p.n].get();
+        array_dim(a.S, 0, 4);
+        real_fft_forward(con, a, p, seconds);
+      },
+      make_headless_front_end(""));
+  unsetenv("DFTLAB_CLOCK");
+  EXPECT_EQ(status, 1);  // the last, too small array: "Subscript out of range"
+  EXPECT_EQ(row, 2);
+  EXPECT_EQ(column, 1);
+  EXPECT_EQ(elapsed, 0.0f);
+  EXPECT_NEAR(sample, 8.0f, 1e-5);
+  EXPECT_EQ(spare, 42.0f);
 }
 
 }  // namespace
