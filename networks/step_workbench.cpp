@@ -168,16 +168,6 @@ void plot_data(Console& con, StepWorkbench& wb) {
   }
 }
 
-void spectrum_menu(Console& con, StepWorkbench& wb) {
-  console_clear(con);
-  std::string answer;
-  if (wb.domain_flag != forward_sign) {
-    input_line(con, "MUST TRANSFORM SIGNAL BEFORE MODIFYING SPECTRUM", {answer});
-    return;
-  }
-  input_line(con, "SPECTRUM MENU NOT AVAILABLE YET", {answer});
-}
-
 void set_up_circuit(Console&, StepWorkbench& wb) {
   wb.circuit.mesh_count = 0;
   wb.circuit.termination_resistance = 0;

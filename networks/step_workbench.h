@@ -38,6 +38,7 @@ struct StepWorkbench : ComplexTransformState {
   // stepcircuit: the circuit entered through the spectrum menu; mesh_count 0
   // and arrays for zero meshes until then.
   MeshNetwork circuit;
+  int leave_menu_flag = 0;  // spectrum menu: 1 once an operation returns to the main menu
 };
 
 // Start-up: screen mode 9 in white on blue, the size prompt (asked again until
@@ -74,9 +75,9 @@ std::string table_line_text(const StepWorkbench& wb, int i);
 void print_table_line(Console& con, const StepWorkbench& wb, int i);
 void table_page_break(Console& con, StepWorkbench& wb);
 
-// Main-menu key 3: the spectrum menu, which refuses unless the arrays hold a
-// spectrum (domain_flag -1). The shaping operations and the circuit entries
-// replace the notice that they are not there yet.
+// Main-menu key 3: the spectrum menu (spectrum_shaping.cpp), which refuses
+// unless the arrays hold a spectrum (domain_flag -1); every choice is followed
+// by show_data.
 void spectrum_menu(Console& con, StepWorkbench& wb);
 
 // stepcircuit's circuit at start-up: none entered, mesh_count 0, its arrays

@@ -254,7 +254,7 @@ TEST(StepPrograms, RunAsProcessesToTheirStopNotice) {
   };
   for (const Case& c :
        {Case{"stepresponse", "3\\r5n\\r1\\r6", "-0.25000     +0.60355"},
-        Case{"stepcircuit", "3\\r5n\\r1\\r3\\r6", "SPECTRUM MENU NOT AVAILABLE YET"},
+        Case{"stepcircuit", "3\\r5n\\r1\\r36\\r6", "5 = INPUT CIRCUIT"},
         Case{"stepcalculus", "6\\r6n\\r1\\r\\r\\r\\r7", "-0.63662"}}) {
     const std::string binary = std::string(DFTLAB_BIN_DIR) + "/" + c.program;
     if (!std::ifstream(binary)) GTEST_SKIP() << binary << " not built";
