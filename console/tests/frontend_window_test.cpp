@@ -215,7 +215,7 @@ TEST_F(WindowRun, AResizedWindowKeepsTheProportionsWithBlackBars) {
   EXPECT_EQ(last_letterbox_, "0");
 }
 
-TEST_F(WindowRun, KeysBecomeCodesAndControlCIsTheBreak) {
+TEST_F(WindowRun, KeysBecomeCodes) {
   start({test_program("fe_draw")});
   ASSERT_FALSE(window_.empty()) << file_text(dir_ / "output.txt");
   ASSERT_TRUE(wait_for([&] { return access(snapshot(1).c_str(), R_OK) == 0; }));
@@ -230,13 +230,24 @@ TEST_F(WindowRun, KeysBecomeCodesAndControlCIsTheBreak) {
   EXPECT_TRUE(wait_for([&] {
     return !screens().empty() && screens().back().find(want) != std::string::npos;
   })) << (screens().empty() ? "" : screens().back());
-  keys("ctrl+c");
-  EXPECT_TRUE(wait_for([&] {
-    return !screens().empty() &&
-           screens().back().find("*Break*\nHit any key to return to system") != std::string::npos;
-  })) << (screens().empty() ? "" : screens().back());
-  keys("x");
-  EXPECT_EQ(exit_status(), 2);
+  keys("q");
+  EXPECT_EQ(exit_status(), 0);
+}
+
+TEST_F(WindowRun, ControlCAndControlBreakAreTheBreak) {
+  for (const char* break_key : {"ctrl+c", "ctrl+Pause"}) {
+    SCOPED_TRACE(break_key);
+    start({test_program("fe_draw")});
+    ASSERT_FALSE(window_.empty()) << file_text(dir_ / "output.txt");
+    ASSERT_TRUE(wait_for([&] { return screens().size() >= 1; }));
+    keys(break_key);
+    EXPECT_TRUE(wait_for([&] {
+      return !screens().empty() && screens().back().find("*Break*\nHit any key to return to system") !=
+                                       std::string::npos;
+    })) << (screens().empty() ? "" : screens().back());
+    keys("x");
+    EXPECT_EQ(exit_status(), 2);
+  }
 }
 
 TEST_F(WindowRun, APauseKeepsTheKeysTypedMeanwhile) {
