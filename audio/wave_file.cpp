@@ -1,6 +1,7 @@
 // .WAV files of soundbench: the header template, the load with its PROCEED
 // question, the reload, the sum of a second file, the save and its gain dialogue.
 #include <algorithm>
+#include <functional>
 
 #include "audio/soundbench.h"
 #include "audio/wave_format.h"
@@ -130,11 +131,11 @@ LoadResult read_wave_file(State& st, const std::string& name) {
   return {LoadOutcome::loaded, ""};
 }
 
-// The file-name prompt of the load and the sum; "PATH" changes the load path
-// and asks again. Returns the load path with the typed name.
-std::string ask_load_name(State& st, bool clear_each_time) {
+// The file-name prompt of the load and the sum, after `start` has run; "PATH"
+// changes the load path and asks again. Returns the load path with the typed name.
+std::string ask_load_name(State& st, const std::function<void()>& start) {
   for (;;) {
-    if (clear_each_time) console_clear(st.con);
+    start();
     console_print(st.con, "FILENAME ('PATH' TO CHANGE PATH)", st.load_path, semicolon);
     std::string typed;
     input_line(st.con, "", {typed});
@@ -172,16 +173,18 @@ void read_header_template(State& st) {
 void load_wave_file(State& st) {
   std::string problem;
   for (;;) {
-    console_clear(st.con);
-    st.proceed_pending = 1;
-    if (!problem.empty()) console_print(st.con, problem);
-    std::string name = ask_load_name(st, false);
+    std::string name = ask_load_name(st, [&] {
+      console_clear(st.con);
+      st.proceed_pending = 1;
+      if (!problem.empty()) console_print(st.con, problem);
+      problem.clear();
+    });
     if (right_part(name, 4) != ".WAV") name += ".WAV";
     const LoadResult result = read_wave_file(st, name);
     st.proceed_pending = 0;
     if (result.outcome == LoadOutcome::loaded) return;
     if (!st.data_loaded) {
-      problem = result.problem;  // the first load: nothing to go back to
+      problem = result.problem;  // the first load: nothing to go back to, so ask again
       continue;
     }
     if (result.outcome == LoadOutcome::refused) {
@@ -202,7 +205,7 @@ void reload_wave_file(State& st) {
 void sum_second_wave_file(State& st) {
   Console& con = st.con;
   console_clear(con);
-  const std::string name = ask_load_name(st, false);
+  const std::string name = ask_load_name(st, [] {});
   OpenedWave opened = open_wave(st, name);
   if (!opened.ok) {
     pause_with_message(st, opened.problem);

@@ -76,7 +76,9 @@ TEST_F(SoundbenchMenus, NamesAndPaths) {
                                             "5" "3" "PATH\r" "C:\\\r" "test.wav\r" "y" + ESC +
                                             "5" "2" "n" "PATH\r" "C:\\SUB\\\r" "OUT\r" "9");
   EXPECT_EQ(program.status, 0) << program.all();
-  EXPECT_TRUE(program.shows("? PATH\nNEW PATH?\nNEW PATH? C:\\SUB\\\n")) << program.all();
+  EXPECT_TRUE(program.shows("? PATH\nNEW PATH?\nNEW PATH?")) << program.all();
+  ASSERT_GE(program.screens.size(), 4u);
+  EXPECT_EQ(program.screens[3].substr(0, 40), "FILENAME ('PATH' TO CHANGE PATH)C:\\SUB\\?");
   EXPECT_TRUE(program.shows("FILE = C:\\SUB\\TEST.WAV"));
   EXPECT_TRUE(program.shows("FILE = C:\\test.wav.WAV"));
   EXPECT_TRUE(program.shows("FILENAME ('PATH' TO CHANGE PATH) C:\\SUB\\?"));
