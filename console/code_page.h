@@ -1,5 +1,5 @@
 // The character set of the screen, code page 437: the Unicode code point of
-// each of its 256 characters, for the fonts and the front ends.
+// each of its 256 characters, as the front ends show and read them.
 #pragma once
 
 #include <cstdint>

@@ -24,7 +24,7 @@ class KeyDecoder {
   // unless `timed_out`: then an Escape alone is the Escape key 27.
   std::string next(bool timed_out);
 
-  // True when the bytes held are the start of a sequence that waits for more.
+  // True when bytes are held that have not become keys yet.
   bool waiting() const { return !pending_.empty(); }
 
   void clear() { pending_.clear(); }
