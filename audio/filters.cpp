@@ -30,6 +30,13 @@ BinRange bins_within_arrays(const State& st, Real start, Real limit) {
   return {std::min(start, highest + 1), std::clamp(limit, lowest_counter - 1, highest)};
 }
 
+// Typed hertz as a bin, held in single precision like the typed value. Values far
+// beyond any array are held at 1E30, which addresses no bin either.
+Real bins_of(State& st, Real hertz) {
+  const Real bins = hertz * Real(st.record_seconds);
+  return Single(std::clamp<Real>(bins, -1e30L, 1e30L));
+}
+
 void clear_bin(State& st, Real bin) {
   st.arrays.C(bin) = 0;
   st.arrays.S(bin) = 0;
@@ -53,7 +60,7 @@ Band ask_band(State& st, const char* title) {
   console_print(st.con, title);
   Single fc = 0, bw = 0;
   input_line(st.con, "CENTER FREQUENCY & BANDWIDTH", {fc, bw});
-  return {fc * Real(st.record_seconds), bw * Real(st.record_seconds)};
+  return {bins_of(st, fc), bins_of(st, bw)};
 }
 
 void notch(State& st) {
@@ -79,7 +86,7 @@ Real ask_cutoff(State& st, const char* title, const char* prompt, const char* re
   for (;;) {
     Single kc = 0;
     input_line(st.con, prompt, {kc});
-    const Real bins = kc * Real(st.record_seconds);
+    const Real bins = bins_of(st, kc);
     if (accept(bins)) return bins;
     console_print(st.con, refusal);
   }
@@ -99,7 +106,7 @@ void gaussian_low_pass(State& st) {
                              [](Real bins) {
                                return bins > 0 && bins * bins >= FLT_MIN && bins * bins < 0.99L * FLT_MAX;
                              });
-  const Single kc2 = Real(Single(kc)) * Single(kc);
+  const Single kc2 = kc * kc;
   const int n = st.points.n;
   for (int i = 0; i <= st.points.half; ++i) {
     const Single w = exponential(Real(GAUSSIAN_3DB_FACTOR) * i * i / kc2);

@@ -57,6 +57,10 @@ TEST(Filters, ClearTheirBinsAndKeepTheRest) {
       {"n" "1020,10\r", bins({{1010, 1024}})},
       {"b" "2000,10\r", bins({{0, 1024}})},
       {"b" "-100,10\r", bins({{0, 512}, {512, 1024}})},
+      // Frequencies far beyond the single-precision range of bins.
+      {"n" "1E38,1E38\r", bins({{0, 1024}})},
+      {"b" "1E38,1\r", bins({{0, 1024}})},
+      {"l" "t" "3E38\r", {}},
       // A truncation cutoff above N/2 clears nothing; below 0 it is asked again.
       {"L" "T" "600\r", {}},
       {"L" "T" "-3\r" "0\r", bins({{0, 1024}})},
@@ -78,7 +82,7 @@ TEST(Filters, ClearTheirBinsAndKeepTheRest) {
 TEST(Filters, RefusalsSayWhatIsWrongAndAskAgain) {
   const Filtered truncation = run_filter("l" "t" "-3\r" "100\r");
   EXPECT_NE(truncation.screen.find("CUTOFF BELOW 0 HZ"), std::string::npos) << truncation.screen;
-  const Filtered gaussian = run_filter("l" "g" "0\r" "-5\r" "100\r");
+  const Filtered gaussian = run_filter("l" "g" "0\r" "-5\r" "1E38\r" "100\r");
   EXPECT_EQ(gaussian.status, 0) << gaussian.screen;
   EXPECT_NE(gaussian.screen.find("CUTOFF MUST BE ABOVE 0 HZ"), std::string::npos);
   EXPECT_NE(gaussian.screen.find("GAUSSIAN LOW PASS FILTER ROUTINE"), std::string::npos);
