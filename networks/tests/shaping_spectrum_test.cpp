@@ -26,6 +26,15 @@ int count_lines(const std::string& screen, const std::string& line) {
   return count;
 }
 
+// Runs a dialogue on the fixture spectrum of NP = 16 and returns the screen of
+// its last key wait ("" when the program did not end by itself).
+std::string dialogue_screen(StepWorkbench& wb, Operation operation, const std::string& keys) {
+  fill_spectrum(wb, 4);
+  const ProgramRun run = run_operation(wb, operation, keys);
+  EXPECT_EQ(run.status, 0) << run.last_screen;
+  return run.status == 0 && !run.screens.empty() ? run.screens.back() : "";
+}
+
 // Harmonic of bin i: i itself in the lower half, NP - i in the upper.
 int harmonic_of(const StepWorkbench& wb, int i) {
   return i <= wb.half_count ? i : wb.point_count - i;
@@ -113,11 +122,9 @@ TEST(ShapingResponse, WeightsEveryHarmonicWithItsMirrorAndLeavesBinZero) {
 
 TEST(ShapingResponse, CutoffIsAskedAgainUntilItIsNotZeroAndAtMostTheTopHarmonic) {
   StepWorkbench wb;
-  fill_spectrum(wb, 4);
   // 0, above 7, no number, beyond the single range, rounding to 0 in single.
-  const ProgramRun run = run_operation(wb, gaussian_response, "0\r8\rX\r-1E50\r1E-50\r7.5\r5\r");
-  ASSERT_EQ(run.status, 0) << run.last_screen;
-  const std::string& last = run.screens.back();
+  const std::string last = dialogue_screen(wb, gaussian_response, "0\r8\rX\r-1E50\r1E-50\r7.5\r5\r");
+  ASSERT_FALSE(last.empty());
   const std::vector<std::string> lines = screen_lines(last);
   EXPECT_EQ(lines[2], "ENTER THE 3db CUTOFF HARMONIC NUMBER (1 TO  7 )") << last;
   EXPECT_EQ(lines[3], "? 0") << last;
@@ -184,10 +191,8 @@ TEST(ShapingTruncate, ZeroesFromTheCutoffToItsMirror) {
 // again like 0 and values above the top harmonic.
 TEST(ShapingTruncate, NegativeZeroAndTooLargeCutoffsAreAskedAgain) {
   StepWorkbench wb;
-  fill_spectrum(wb, 4);
-  const ProgramRun run = run_operation(wb, truncate_harmonics, "-3\r0\r8\r-0.4\r\r3\r");
-  ASSERT_EQ(run.status, 0) << run.last_screen;
-  const std::string& last = run.screens.back();
+  const std::string last = dialogue_screen(wb, truncate_harmonics, "-3\r0\r8\r-0.4\r\r3\r");
+  ASSERT_FALSE(last.empty());
   EXPECT_EQ(count_lines(last, "CUTOFF MUST NOT BE NEGATIVE"), 2) << last;
   EXPECT_EQ(screen_lines(last)[2], "ENTER CUTOFF FREQUENCY? -3") << last;
   EXPECT_EQ(screen_lines(last)[3], "CUTOFF MUST NOT BE NEGATIVE") << last;
