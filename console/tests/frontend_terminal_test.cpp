@@ -81,9 +81,12 @@ class TerminalRun : public ::testing::Test {
     return status.empty() ? -1 : std::stoi(status);
   }
 
+  // The shell records the settings after it has written the exit status, so
+  // wait for that record rather than reading it at once.
   bool terminal_restored() {
-    return !file_text(dir_ / "stty_after").empty() &&
-           file_text(dir_ / "stty_after") == file_text(dir_ / "stty_before");
+    std::string after;
+    wait_for([&] { return !(after = file_text(dir_ / "stty_after")).empty(); });
+    return !after.empty() && after == file_text(dir_ / "stty_before");
   }
 
   pid_t program_pid() {

@@ -103,8 +103,10 @@ class WindowRun : public ::testing::Test {
     if (!window_.empty()) window_.erase(window_.find('\n'));
   }
 
+  // An X client command on the test display. A client that hangs on the server
+  // (import has been seen to) is stopped after 10 seconds instead of hanging the run.
   std::string x(const std::string& command) {
-    return shell_output("DISPLAY=" + display_ + " " + command + " 2>/dev/null");
+    return shell_output("DISPLAY=" + display_ + " timeout 10 " + command + " 2>/dev/null");
   }
 
   void keys(const std::string& names) {
@@ -124,7 +126,11 @@ class WindowRun : public ::testing::Test {
   // and sampled back to w x h, and the snapshot; -1 when there is no picture.
   long differing_pixels(const std::string& snapshot_png, int w, int h) {
     std::string shot = dir_ / "shot.png";
-    x("import -window " + window_ + " " + shot);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      std::remove(shot.c_str());
+      x("import -window " + window_ + " " + shot);
+      if (access(shot.c_str(), R_OK) == 0) break;
+    }
     std::istringstream size(shell_output("identify -format '%w %h' " + shot + " 2>/dev/null"));
     int out_w = 0, out_h = 0;
     if (!(size >> out_w >> out_h)) return -1;
