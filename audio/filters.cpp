@@ -23,7 +23,7 @@ constexpr Real lowest_counter = -0.5;
 struct BinRange {
   Real start, limit;
 };
-BinRange bins_within_arrays(const State& st, Real start, Real limit) {
+BinRange bins_within_arrays(const Workbench& st, Real start, Real limit) {
   const Real highest = st.points.n + 0.5L;
   if (start < lowest_counter)
     start = start < -1e6L ? 0 : start + std::ceil(lowest_counter - start);
@@ -32,18 +32,18 @@ BinRange bins_within_arrays(const State& st, Real start, Real limit) {
 
 // Typed hertz as a bin, held in single precision like the typed value. Values far
 // beyond any array are held at 1E30, which addresses no bin either.
-Real bins_of(State& st, Real hertz) {
+Real bins_of(Workbench& st, Real hertz) {
   const Real bins = hertz * Real(st.record_seconds);
   return Single(std::clamp<Real>(bins, -1e30L, 1e30L));
 }
 
-void clear_bin(State& st, Real bin) {
+void clear_bin(Workbench& st, Real bin) {
   st.arrays.C(bin) = 0;
   st.arrays.S(bin) = 0;
 }
 
 // Clears bin I and its mirror N - I for every counter I of the range.
-void clear_bins_and_mirrors(State& st, BinRange range) {
+void clear_bins_and_mirrors(Workbench& st, BinRange range) {
   Single bin;
   for (CountedLoop<Single> loop(bin, range.start, range.limit); loop.more(); loop.next()) {
     clear_bin(st, bin);
@@ -55,7 +55,7 @@ void clear_bins_and_mirrors(State& st, BinRange range) {
 struct Band {
   Real centre, width;
 };
-Band ask_band(State& st, const char* title) {
+Band ask_band(Workbench& st, const char* title) {
   console_print(st.con);
   console_print(st.con, title);
   Single fc = 0, bw = 0;
@@ -63,7 +63,7 @@ Band ask_band(State& st, const char* title) {
   return {bins_of(st, fc), bins_of(st, bw)};
 }
 
-void notch(State& st) {
+void notch(Workbench& st) {
   const Band band = ask_band(st, "NOTCH FILTER ROUTINE");
   const BinRange range = bins_within_arrays(st, band.centre - band.width, band.centre + band.width);
   Single bin;
@@ -71,7 +71,7 @@ void notch(State& st) {
     clear_bin(st, bin);
 }
 
-void band_pass(State& st) {
+void band_pass(Workbench& st) {
   const Band band = ask_band(st, "BANDPASS FILTER ROUTINE");
   clear_bins_and_mirrors(st, bins_within_arrays(st, 0, band.centre - band.width));
   clear_bins_and_mirrors(st, bins_within_arrays(st, band.centre + band.width, st.points.half));
@@ -79,7 +79,7 @@ void band_pass(State& st) {
 
 // The cutoff in bins, asked again while accept() refuses it.
 template <typename Accept>
-Real ask_cutoff(State& st, const char* title, const char* prompt, const char* refusal,
+Real ask_cutoff(Workbench& st, const char* title, const char* prompt, const char* refusal,
                 Accept accept) {
   console_print(st.con);
   console_print(st.con, title);
@@ -92,13 +92,13 @@ Real ask_cutoff(State& st, const char* title, const char* prompt, const char* re
   }
 }
 
-void truncate_upper_spectrum(State& st) {
+void truncate_upper_spectrum(Workbench& st) {
   const Real kc = ask_cutoff(st, "TRUNCATE UPPER SPECTRUM ROUTINE", "CUTOFF FREQUENCY",
                              "CUTOFF BELOW 0 HZ", [](Real bins) { return bins >= lowest_counter; });
   clear_bins_and_mirrors(st, bins_within_arrays(st, kc, st.points.half));
 }
 
-void gaussian_low_pass(State& st) {
+void gaussian_low_pass(Workbench& st) {
   // Every weight divides by the square of the cutoff: it must be above 0, and its
   // square a (normal) single-precision number.
   const Real kc = ask_cutoff(st, "GAUSSIAN LOW PASS FILTER ROUTINE", "INPUT CUTOFF FREQUENCY",
@@ -119,7 +119,7 @@ void gaussian_low_pass(State& st) {
 
 }  // namespace
 
-void filter_spectrum(State& st) {
+void filter_spectrum(Workbench& st) {
   Console& con = st.con;
   for (;;) {
     console_clear(con);
@@ -137,7 +137,7 @@ void filter_spectrum(State& st) {
 
 Real sine_power_weight(int i, int n) { return power(sine(i * Real(PI) / n), 6); }
 
-void apply_sine_power_weighting(State& st) {
+void apply_sine_power_weighting(Workbench& st) {
   for (int i = 0; i < st.points.n; ++i)
     st.arrays.S[i] = sine_power_weight(i, st.points.n) * st.arrays.S[i];
 }

@@ -1,5 +1,7 @@
 // The time trace with its expand and offset keys, and the spectrum display with
 // its pages, cursor and readout.
+#include <algorithm>
+
 #include "audio/soundbench.h"
 
 namespace dftlab::soundbench {
@@ -7,12 +9,12 @@ namespace dftlab::soundbench {
 namespace {
 
 // The elapsed time as shown: cut to hundredths towards minus infinity.
-Single shown_elapsed(const State& st) { return floor_value(100 * Real(st.elapsed_seconds)) / 100; }
+Single shown_elapsed(const Workbench& st) { return floor_value(100 * Real(st.elapsed_seconds)) / 100; }
 
 // Pixels per unit for the largest value `peak`; a silent signal (peak 0) is drawn flat.
 Real height_scale(Real pixels, Real peak) { return peak > 0 ? pixels / peak : 0; }
 
-void draw_time_trace(State& st) {
+void draw_time_trace(Workbench& st) {
   Console& con = st.con;
   const int n = st.points.n;
   console_clear(con);
@@ -40,23 +42,31 @@ void draw_time_trace(State& st) {
   console_print(con, "M = EXPAND: O = OFFSET", semicolon);
 }
 
-void draw_spectrum_cursor(State& st) {
+// The cursor at the start of a page: N/4 - 1 bins into the page at zoom 1, on a
+// whole bin where the profile says so; held at bin 0, which N = 2 would pass.
+Real start_cursor_bin(const Workbench& st) {
+  Real bin = Real(st.quarter_minus_one) / st.spectrum_zoom + st.page_first_bin;
+  if (st.profile.whole_cursor_bin) bin = floor_value(bin);
+  return std::max<Real>(bin, 0);
+}
+
+void draw_spectrum_cursor(Workbench& st) {
   const Real x = (st.cursor_bin - st.page_first_bin) * Real(st.plot_x_scale) + 10;
   graphics_line(st.con, x, 310, x, 80);
 }
 
 // A new page: the spectrum, the cursor at its start position and the readout.
-void show_spectrum_page(State& st) {
+void show_spectrum_page(Workbench& st) {
   const int half = st.points.half;
   st.plot_x_scale = st.spectrum_zoom * 600 / Real(half);
   plot_spectrum_page(st);
-  st.cursor_bin = Real(st.quarter_minus_one) / st.spectrum_zoom + st.page_first_bin;
+  st.cursor_bin = start_cursor_bin(st);
   draw_spectrum_cursor(st);
   show_spectrum_readout(st);
 }
 
 // Cursor steps of the extended keys: s = (scan code - 70) / 2, cut down.
-void move_spectrum_cursor(State& st, int step_key) {
+void move_spectrum_cursor(Workbench& st, int step_key) {
   const Real low = 3, high = st.points.half - 3;
   Real bin = st.cursor_bin;
   switch (step_key) {
@@ -66,16 +76,17 @@ void move_spectrum_cursor(State& st, int step_key) {
     case 4: bin = std::min(bin + 1, high); break;
     case 5: bin = std::max(bin - 10, low); break;
   }
-  st.cursor_bin = bin;
+  // For N = 4 and below N/2 - 3 lies below bin 0: the cursor stays at bin 0 or above.
+  st.cursor_bin = std::max<Real>(bin, 0);
 }
 
 }  // namespace
 
-Real magnitude(const State& st, Real bin) {
+Real magnitude(const Workbench& st, Real bin) {
   return square_root(power(st.arrays.C(bin), 2) + power(st.arrays.S(bin), 2));
 }
 
-void show_time_graph(State& st) {
+void show_time_graph(Workbench& st) {
   if (st.song_mode == 1) return;
   Console& con = st.con;
   screen_mode(con, 9, 1, 1);
@@ -101,7 +112,7 @@ void show_time_graph(State& st) {
   }
 }
 
-void show_spectrum_graph(State& st) {
+void show_spectrum_graph(Workbench& st) {
   if (st.song_mode == 1) return;
   Console& con = st.con;
   console_clear(con);
@@ -151,7 +162,7 @@ void show_spectrum_graph(State& st) {
   }
 }
 
-void plot_spectrum_page(State& st) {
+void plot_spectrum_page(Workbench& st) {
   Console& con = st.con;
   graphics_line(con, 10, 300, 10, 300);
   const Real first = st.page_first_bin;
@@ -164,7 +175,7 @@ void plot_spectrum_page(State& st) {
   graphics_line(con, 10, 300, 610, 300);
 }
 
-void erase_spectrum_cursor(State& st) {
+void erase_spectrum_cursor(Workbench& st) {
   Console& con = st.con;
   console_color(con, 1, 1);
   for (int j = -1; j <= 1; ++j) {
@@ -176,7 +187,7 @@ void erase_spectrum_cursor(State& st) {
   plot_spectrum_page(st);
 }
 
-void show_spectrum_readout(State& st) {
+void show_spectrum_readout(Workbench& st) {
   Console& con = st.con;
   console_color(con, 15, 1);
   console_locate(con, 24, 1);

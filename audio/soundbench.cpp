@@ -6,67 +6,49 @@ namespace dftlab::soundbench {
 
 namespace {
 
-void menu_line(State& st, int blanks, const std::string& text) {
+void menu_line(Workbench& st, int blanks, const std::string& text) {
   console_print(st.con, console_spaces(blanks), text);
 }
 
 // A menu without a selection prompt: the title after 30 blanks, two empty lines,
 // then the entries after 5 blanks.
-void show_plain_menu(State& st, const char* title, std::initializer_list<const char*> entries) {
+void show_plain_menu(Workbench& st, const char* title, MenuEntries entries) {
   console_clear(st.con);
-  menu_line(st, 30, title);
-  console_print(st.con);
-  console_print(st.con);
-  for (const char* entry : entries) menu_line(st, 5, entry);
+  print_menu_lines(st, 30, title, entries);
 }
 
-bool is_digit_key(const std::string& key) {
-  const int code = char_code(key);
-  return code >= 49 && code <= 57;
+// One pass of the main menu of soundbench.
+void main_menu(State& st) {
+  main_menu_pass(st, 0,
+                 {"1 = FFT", "2 = INV FFT", "3 = SETUP SYNTHESIZER", "4 = SYNTHESIZER",
+                  "5 = FILE UTILITY", "6 = FILTER", "7 = DISPLAY", "8 = FINE LINE SPECTRUM",
+                  "9 = EXIT"},
+                 {[&] { transform_to_spectrum(st); }, [&] { transform_to_time(st); },
+                  [&] { capture_instrument_harmonics(st); }, [&] { ask_song_input(st); },
+                  [&] { show_file_menu(st); }, [&] { filter_spectrum(st); },
+                  [&] { show_display_menu(st); }, [&] { show_fine_line_spectrum(st); }});
 }
 
-void show_main_menu(State& st) {
-  console_clear(st.con);
-  menu_line(st, 30, "MAIN MENU");
-  const char* entries[] = {"1 = FFT",          "2 = INV FFT", "3 = SETUP SYNTHESIZER",
-                           "4 = SYNTHESIZER",  "5 = FILE UTILITY", "6 = FILTER",
-                           "7 = DISPLAY",      "8 = FINE LINE SPECTRUM", "9 = EXIT"};
-  for (const char* entry : entries) {
-    console_print(st.con);
-    menu_line(st, 5, entry);
-  }
-  console_print(st.con);
-  console_print(st.con, console_spaces(10), "MAKE SELECTION :", semicolon);
-}
-
-// One pass of the main menu; key 9 ends the program.
-void main_menu_pass(State& st) {
-  show_main_menu(st);
-  if (!is_digit_key(wait_menu_key(st))) return;
-  st.menu_choice = string_value(st.menu_key);
-  select_by_number(round_to_int(st.menu_choice),
-                   {[&] { transform_to_spectrum(st); }, [&] { transform_to_time(st); },
-                    [&] { capture_instrument_harmonics(st); }, [&] { ask_song_input(st); },
-                    [&] { show_file_menu(st); }, [&] { filter_spectrum(st); },
-                    [&] { show_display_menu(st); }, [&] { show_fine_line_spectrum(st); }});
-  if (st.menu_choice == 9) program_end(st.con);
-}
-
-// Wait message of a transform entry; its row is blanked by `blanks` afterwards.
-void show_wait_message(State& st, const char* text) {
+// Wait message of a transform entry.
+void show_wait_message(Workbench& st, const char* text) {
   if (st.song_mode != 0) return;
   console_clear(st.con);
   console_locate(st.con, 12, 20);
   console_print(st.con, text);
 }
 
-void clear_wait_message(State& st, int blanks) {
+// After the transform: the screen cleared, or the message's row blanked by `blanks`.
+void clear_wait_message(Workbench& st, int blanks) {
+  if (st.profile.clear_after_transform) {
+    console_clear(st.con);
+    return;
+  }
   console_locate(st.con, 12, 20);
   console_print(st.con, std::string(std::size_t(blanks), ' '));
 }
 
 // The typed path, asked again while it is empty.
-std::string ask_path(State& st) {
+std::string ask_path(Workbench& st) {
   std::string path;
   while (path.empty()) input_line(st.con, "NEW PATH", {path});
   return path;
@@ -74,49 +56,87 @@ std::string ask_path(State& st) {
 
 }  // namespace
 
-const std::string& wait_menu_key(State& st) {
+bool is_digit_key(const std::string& key) {
+  const int code = char_code(key);
+  return code >= 49 && code <= 57;
+}
+
+void print_menu_lines(Workbench& st, int title_blanks, const char* title, MenuEntries entries) {
+  menu_line(st, title_blanks, title);
+  console_print(st.con);
+  console_print(st.con);
+  for (const char* entry : entries) menu_line(st, 5, entry);
+}
+
+void main_menu_pass(Workbench& st, int extra_empty_lines, MenuEntries entries, MenuTargets targets) {
+  console_clear(st.con);
+  menu_line(st, 30, "MAIN MENU");
+  for (int i = 0; i < extra_empty_lines; ++i) console_print(st.con);
+  for (const char* entry : entries) {
+    console_print(st.con);
+    menu_line(st, 5, entry);
+  }
+  console_print(st.con);
+  console_print(st.con, console_spaces(10), "MAKE SELECTION :", semicolon);
+  if (!is_digit_key(wait_menu_key(st))) return;
+  st.menu_choice = string_value(st.menu_key);
+  select_by_number(round_to_int(st.menu_choice), targets);
+  if (st.menu_choice == 9) program_end(st.con);
+}
+
+void file_menu_pass(Workbench& st, MenuEntries entries, MenuTargets targets) {
+  show_plain_menu(st, "FILE HANDLER MENU ", entries);
+  wait_menu_key(st);
+  select_by_number(round_to_int(string_value(st.menu_key)), targets);
+}
+
+const std::string& wait_menu_key(Workbench& st) {
   st.menu_key = wait_key(st.con);
   return st.menu_key;
 }
 
-void pause_with_message(State& st, const std::string& text) {
+void pause_with_message(Workbench& st, const std::string& text) {
   console_print(st.con, text);
   input_line(st.con, "C/R TO CONTINUE", {st.menu_key});
 }
 
-void run(Console& con) {
-  State st(con);
-  console_clear(con);
+void start_workbench(Workbench& st) {
+  console_clear(st.con);
   st.output_gain = 1;
-  st.points = make_point_count(10);
+  st.points = make_point_count(st.profile.start_exponent);
   st.load_path = "C:\\";
   st.save_path = st.load_path;
   array_dim(st.arrays.C, 0, st.points.n);
   array_dim(st.arrays.S, 0, st.points.n);
   read_header_template(st);
-  console_clear(con);
-  load_wave_file(st);
-  for (;;) main_menu_pass(st);
 }
 
-void transform_to_spectrum(State& st) {
+void run(Console& con) {
+  State st(con);
+  start_workbench(st);
+  console_clear(con);
+  load_wave_file(st);
+  for (;;) main_menu(st);
+}
+
+void transform_to_spectrum(Workbench& st) {
   show_wait_message(st, "PLEASE WAIT - TRANSFORMING DATA");
   real_fft_forward(st.con, st.arrays, st.points, st.elapsed_seconds);
   clear_wait_message(st, 36);
   show_spectrum_graph(st);
 }
 
-void transform_to_time(State& st) {
+void transform_to_time(Workbench& st) {
   show_wait_message(st, "PLEASE WAIT - XFORMING DATA.");
   real_fft_inverse(st.con, st.arrays, st.points, st.elapsed_seconds);
   clear_wait_message(st, 35);
   show_time_graph(st);
 }
 
-void show_display_menu(State& st) {
+void show_display_menu(Workbench& st) {
   do {
     show_plain_menu(st, "DISPLAY MENU ",
-                    {"1 = DISPLAY TIME (GRAPHIC)", "2 = DISPLAY FREQ (GRAPHIC)", "9 = EXIT"});
+                    {st.profile.time_display_entry, st.profile.freq_display_entry, "9 = EXIT"});
   } while (!is_digit_key(wait_menu_key(st)));
   const auto none = [&] { menu_no_op(st.con); };
   select_by_number(round_to_int(string_value(st.menu_key)),
@@ -125,25 +145,23 @@ void show_display_menu(State& st) {
 }
 
 void show_file_menu(State& st) {
-  show_plain_menu(st, "FILE HANDLER MENU ",
-                  {"1 = RELOAD FILE           2 = SAVE FILE",
-                   "3 = CHANGE NAME & LOAD    4 = SUM IN 2ND FILE",
-                   "5 = CHANGE SAMPLE RATE    6 = LOAD INSTRUMENT HARMONICS",
-                   "7 = WEIGHTING FUNCTION", "9 = EXIT"});
-  wait_menu_key(st);
   const auto none = [&] { menu_no_op(st.con); };
-  select_by_number(round_to_int(string_value(st.menu_key)),
-                   {[&] { reload_wave_file(st); }, [&] { save_wave_file(st); },
-                    [&] { load_wave_file(st); }, [&] { sum_second_wave_file(st); },
-                    [&] { ask_sample_rate(st); }, [&] { load_instrument_harmonics(st); },
-                    [&] { ask_weighting(st); }, none, none});
+  file_menu_pass(st,
+                 {"1 = RELOAD FILE           2 = SAVE FILE",
+                  "3 = CHANGE NAME & LOAD    4 = SUM IN 2ND FILE",
+                  "5 = CHANGE SAMPLE RATE    6 = LOAD INSTRUMENT HARMONICS",
+                  "7 = WEIGHTING FUNCTION", "9 = EXIT"},
+                 {[&] { reload_wave_file(st); }, [&] { save_wave_file(st); },
+                  [&] { load_wave_file(st); }, [&] { sum_second_wave_file(st); },
+                  [&] { ask_sample_rate(st); }, [&] { load_instrument_harmonics(st); },
+                  [&] { ask_weighting(st); }, none, none});
 }
 
-void ask_load_path(State& st) { st.load_path = ask_path(st); }
+void ask_load_path(Workbench& st) { st.load_path = ask_path(st); }
 
-void ask_save_path(State& st) { st.save_path = ask_path(st); }
+void ask_save_path(Workbench& st) { st.save_path = ask_path(st); }
 
-void ask_sample_rate(State& st) {
+void ask_sample_rate(Workbench& st) {
   // A rate of 0 or below would give a record length of 0 or negative seconds,
   // which every later conversion from hertz to bins divides by or indexes with.
   Single value = 0;
@@ -154,7 +172,7 @@ void ask_sample_rate(State& st) {
   st.record_seconds = Real(st.points.n) / st.sample_rate;
 }
 
-void ask_weighting(State& st) {
+void ask_weighting(Workbench& st) {
   for (;;) {
     console_print(st.con, "WEIGHTING ON (Y/N)?", semicolon);
     const std::string& key = wait_menu_key(st);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "console/console.h"
@@ -14,13 +15,30 @@ namespace dftlab::soundbench {
 
 inline constexpr float MAX_SAMPLE_RATE = 44100;
 inline constexpr float GAIN_REFERENCE_PEAK = 4096;
-// The arrays hold at most this many samples: N = 2^14.
-inline constexpr int MAX_POINT_COUNT = 16384;
 
-// The whole program state. Every routine of the program works on it.
-struct State {
-  explicit State(Console& console) : con(console) {}
+// What sets one .WAV workbench apart from the other in the routines both use.
+struct BenchProfile {
+  int start_exponent;          // N = 2^start_exponent before the first load
+  int largest_exponent;        // the arrays hold at most 2^largest_exponent points
+  bool whole_cursor_bin;       // the spectrum cursor starts on a whole bin (cut down)
+  bool clear_after_transform;  // a transform entry clears the screen after the transform,
+                               // else it blanks its wait message
+  const char* time_display_entry;  // the two entries of the display menu
+  const char* freq_display_entry;
+};
+
+inline constexpr BenchProfile soundbench_profile{10, 14, false, false, "1 = DISPLAY TIME (GRAPHIC)",
+                                                 "2 = DISPLAY FREQ (GRAPHIC)"};
+// The arrays hold at most this many samples: N = 2^14.
+inline constexpr int MAX_POINT_COUNT = 1 << soundbench_profile.largest_exponent;
+
+// The state a .WAV workbench works on: the arrays, the loaded file, the paths and
+// the displays. The routines that both workbenches use work on it.
+struct Workbench {
+  Workbench(Console& console, const BenchProfile& bench_profile)
+      : con(console), profile(bench_profile) {}
   Console& con;
+  const BenchProfile& profile;
 
   SpectrumArrays arrays;      // C and S, indices 0..N; the time signal lives in S
   PointCount points;          // N = point_count and the values kept beside it
@@ -29,7 +47,7 @@ struct State {
   Single record_seconds = 0;  // N / sample_rate: seconds of the record, bins per hertz
   Single output_gain = 1;
   int weighting_enabled = 0;
-  int song_mode = 0;  // 1 while a song is written: wait messages and graphs are skipped
+  int song_mode = 0;  // 1 while soundbench writes a song: wait messages and graphs are skipped
   Single elapsed_seconds = 0;
   std::string load_path = "C:\\";
   std::string save_path = "C:\\";
@@ -58,52 +76,78 @@ struct State {
   Single cursor_bin = 0;
 };
 
+// The whole state of soundbench. Every routine of the program works on it.
+struct State : Workbench {
+  explicit State(Console& console) : Workbench(console, soundbench_profile) {}
+};
+
 // The program: start-up with the first load, then the main menu until key 9.
 void run(Console& con);
 
+// The start-up before the first load: the screen cleared, gain 1, N =
+// 2^start_exponent, both paths C:\, the arrays for N and the header template.
+void start_workbench(Workbench& st);
+
 // Waits for a key and keeps it in menu_key.
-const std::string& wait_menu_key(State& st);
+const std::string& wait_menu_key(Workbench& st);
 
 // One problem line, then the "C/R TO CONTINUE" pause (for problems met after the
 // first load, so that the line is read before the menu returns).
-void pause_with_message(State& st, const std::string& text);
+void pause_with_message(Workbench& st, const std::string& text);
 
 // ---- menus and prompts (soundbench.cpp)
-void transform_to_spectrum(State& st);
-void transform_to_time(State& st);
-void show_display_menu(State& st);
+using MenuEntries = std::initializer_list<const char*>;
+using MenuTargets = std::initializer_list<std::function<void()>>;
+
+// The code of the key's first character is that of "1" to "9".
+bool is_digit_key(const std::string& key);
+// A menu title after `title_blanks` blanks, two empty lines, then the entries
+// after 5 blanks, each on its line.
+void print_menu_lines(Workbench& st, int title_blanks, const char* title, MenuEntries entries);
+// One pass of a main menu: the screen cleared, "MAIN MENU" after 30 blanks,
+// `extra_empty_lines` empty lines, each entry after an empty line, an empty line
+// and the prompt. A key "1" to "9" runs its target; key 9 then ends the program.
+void main_menu_pass(Workbench& st, int extra_empty_lines, MenuEntries entries, MenuTargets targets);
+// The file handler menu with these entries: one key, one target, then back.
+void file_menu_pass(Workbench& st, MenuEntries entries, MenuTargets targets);
+
+void transform_to_spectrum(Workbench& st);
+void transform_to_time(Workbench& st);
+void show_display_menu(Workbench& st);
 void show_file_menu(State& st);
-void ask_load_path(State& st);
-void ask_save_path(State& st);
-void ask_sample_rate(State& st);
-void ask_weighting(State& st);
+void ask_load_path(Workbench& st);
+void ask_save_path(Workbench& st);
+void ask_sample_rate(Workbench& st);
+void ask_weighting(Workbench& st);
 
 // ---- wave files (wave_file.cpp)
 // Fills header_template from the two data lines of the header.
-void read_header_template(State& st);
+void read_header_template(Workbench& st);
 // File-name prompt, then the load. At the first load it asks again until a file
-// is loaded; later a failed or declined load keeps what was loaded.
-void load_wave_file(State& st);
+// is loaded; later a failed or declined load keeps what was loaded. A file longer
+// than the largest point count gives its first samples, with a line saying how
+// many are left out.
+void load_wave_file(Workbench& st);
 // Reads wave_file_name again from its start, without the PROCEED question.
-void reload_wave_file(State& st);
-void save_wave_file(State& st);
-void set_gain_from_peak(State& st);
+void reload_wave_file(Workbench& st);
+void save_wave_file(Workbench& st);
+void set_gain_from_peak(Workbench& st);
 void sum_second_wave_file(State& st);
 // The 44 header bytes for N samples at sample_rate, patched into header_template.
-std::string patched_wave_header(State& st);
+std::string patched_wave_header(Workbench& st);
 
 // ---- displays (sound_displays.cpp)
-void show_time_graph(State& st);
-void show_spectrum_graph(State& st);
-void plot_spectrum_page(State& st);
-void erase_spectrum_cursor(State& st);
-void show_spectrum_readout(State& st);
+void show_time_graph(Workbench& st);
+void show_spectrum_graph(Workbench& st);
+void plot_spectrum_page(Workbench& st);
+void erase_spectrum_cursor(Workbench& st);
+void show_spectrum_readout(Workbench& st);
 // sqrt(C(k)^2 + S(k)^2).
-Real magnitude(const State& st, Real bin);
+Real magnitude(const Workbench& st, Real bin);
 
 // ---- filters and weighting (filters.cpp)
-void filter_spectrum(State& st);
-void apply_sine_power_weighting(State& st);
+void filter_spectrum(Workbench& st);
+void apply_sine_power_weighting(Workbench& st);
 // The window factor of sample I of N.
 Real sine_power_weight(int i, int n);
 

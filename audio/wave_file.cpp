@@ -53,7 +53,7 @@ struct OpenedWave {
 
 // Opens an existing file as load_file and finds its layout; the file stays open
 // only when it can be read.
-OpenedWave open_wave(State& st, const std::string& name) {
+OpenedWave open_wave(Workbench& st, const std::string& name) {
   OpenedWave opened;
   if (!random_file_open_existing(st.con, name, load_file, 1)) {
     opened.problem = "FILE NOT FOUND: " + name;
@@ -72,7 +72,7 @@ OpenedWave open_wave(State& st, const std::string& name) {
 
 // The number of frames the arrays take from a file of `frames`, with a line
 // saying how many are left out when there are more than `room`.
-int64_t frames_that_fit(State& st, int64_t frames, int64_t room) {
+int64_t frames_that_fit(Workbench& st, int64_t frames, int64_t room) {
   if (frames <= room) return frames;
   console_print(st.con, "ONLY", long(room), "SAMPLES FIT:", long(frames - room), "LEFT OUT");
   return room;
@@ -87,14 +87,15 @@ struct LoadResult {
 // Loads `name` into the arrays. Nothing of the state changes unless the load
 // completes: a refused or declined load leaves the loaded data, its name, rate
 // and counts as they were.
-LoadResult read_wave_file(State& st, const std::string& name) {
+LoadResult read_wave_file(Workbench& st, const std::string& name) {
   Console& con = st.con;
   OpenedWave opened = open_wave(st, name);
   if (!opened.ok) return {LoadOutcome::refused, opened.problem};
   const WaveLayout& w = opened.layout;
 
   console_print(con, Single(Real(w.frames())), " AFTER WORDSIZE & # CHANNELS");
-  const int64_t count = frames_that_fit(st, w.frames(), MAX_POINT_COUNT);
+  const int largest = st.profile.largest_exponent;
+  const int64_t count = frames_that_fit(st, w.frames(), int64_t(1) << largest);
   if (st.proceed_pending != 0) {
     st.proceed_pending = 0;
     console_print(con, "FREE MEMORY =", long(free_memory(con)));
@@ -107,8 +108,8 @@ LoadResult read_wave_file(State& st, const std::string& name) {
   }
 
   int q = 10;
-  while (q < 14 && (int64_t(1) << q) < count) ++q;
-  if (st.menu_key == "Q" || st.menu_key == "q") q = 14;
+  while (q < largest && (int64_t(1) << q) < count) ++q;
+  if (st.menu_key == "Q" || st.menu_key == "q") q = largest;
 
   st.wave_file_name = name;
   st.sample_rate = Real(w.rate);
@@ -133,7 +134,7 @@ LoadResult read_wave_file(State& st, const std::string& name) {
 
 // The file-name prompt of the load and the sum, after `start` has run; "PATH"
 // changes the load path and asks again. Returns the load path with the typed name.
-std::string ask_load_name(State& st, const std::function<void()>& start) {
+std::string ask_load_name(Workbench& st, const std::function<void()>& start) {
   for (;;) {
     start();
     console_print(st.con, "FILENAME ('PATH' TO CHANGE PATH)", st.load_path, semicolon);
@@ -163,14 +164,14 @@ bool is_name_error(const std::string& message) {
 
 }  // namespace
 
-void read_header_template(State& st) {
+void read_header_template(Workbench& st) {
   DataList header_lines{82, 73, 70, 70, 187, 23, 0,  0,  87, 65,  86, 69, 102, 109, 116,
                         32, 16, 0,  0,  0,   1,  0,  1,  0,  34,  86, 0,  0,   17,  43,
                         0,  0,  2,  0,  16,  0,  100, 97, 116, 97, 0,  0,  1,   0};
   for (int& entry : st.header_template) read_data_item(header_lines, entry);
 }
 
-void load_wave_file(State& st) {
+void load_wave_file(Workbench& st) {
   std::string problem;
   for (;;) {
     std::string name = ask_load_name(st, [&] {
@@ -197,7 +198,7 @@ void load_wave_file(State& st) {
   }
 }
 
-void reload_wave_file(State& st) {
+void reload_wave_file(Workbench& st) {
   const LoadResult result = read_wave_file(st, st.wave_file_name);
   if (result.outcome == LoadOutcome::refused) pause_with_message(st, result.problem);
 }
@@ -232,7 +233,7 @@ void sum_second_wave_file(State& st) {
   show_time_graph(st);
 }
 
-std::string patched_wave_header(State& st) {
+std::string patched_wave_header(Workbench& st) {
   const Real n = st.points.n;
   patch_bytes(st.header_template, 4, 2 * n + 36, 3);
   patch_bytes(st.header_template, 40, 2 * n, 3);
@@ -244,7 +245,7 @@ std::string patched_wave_header(State& st) {
   return header;
 }
 
-void save_wave_file(State& st) {
+void save_wave_file(Workbench& st) {
   Console& con = st.con;
   console_print(con, " SET GAIN (Y/N)?");
   wait_menu_key(st);
@@ -284,7 +285,7 @@ void save_wave_file(State& st) {
   }
 }
 
-void set_gain_from_peak(State& st) {
+void set_gain_from_peak(Workbench& st) {
   Console& con = st.con;
   Single peak = 0;
   for (int i = 0; i < st.points.n; ++i)
