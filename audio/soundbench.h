@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "audio/synthesizer.h"
 #include "console/console.h"
 #include "transform/real_fft.h"
 
@@ -79,6 +80,7 @@ struct Workbench {
 // The whole state of soundbench. Every routine of the program works on it.
 struct State : Workbench {
   explicit State(Console& console) : Workbench(console, soundbench_profile) {}
+  Synthesizer synth;  // harmonic table, song writer and fine-line spectrum
 };
 
 // The program: start-up with the first load, then the main menu until key 9.
