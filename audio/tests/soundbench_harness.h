@@ -1,6 +1,7 @@
-// Test helpers for soundbench: a temporary C:\ folder, whole runs in-process with
-// their screens read back from the screen log, routines run on a state inside a
-// headless console, .WAV files made and read by sox, and crafted RIFF bytes.
+// Test helpers for soundbench and voicebench: a temporary C:\ folder, whole runs
+// in-process with their screens read back from the screen log, routines run on a
+// state inside a headless console, .WAV files made and read by sox, and crafted
+// RIFF bytes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "audio/soundbench.h"
+#include "audio/voicebench.h"
 
 namespace dftlab::soundbench::bench_test {
 
@@ -130,7 +132,7 @@ double tone_amplitude(const Samples& x, double hertz, double rate) {
   return 2 * std::abs(sum) / double(x.size());
 }
 
-// A whole run of soundbench in-process: its exit status and every screen it
+// A whole run of a workbench in-process: its exit status and every screen it
 // showed at a key wait.
 struct ProgramRun {
   int status = -1;
@@ -147,40 +149,50 @@ struct ProgramRun {
   }
 };
 
-inline ProgramRun run_soundbench(const std::string& keys) {
+// A whole run of the program `name` with the body `run`.
+inline ProgramRun run_workbench(const char* name, void (*run)(Console&), const std::string& keys) {
   const std::string log_folder = make_temporary_folder();
   const std::string log = log_folder + "/screens.txt";
-  ProgramRun run;
+  ProgramRun program;
   {
     ScopedEnvironment screen_log("DFTLAB_SCREEN_LOG", log);
-    run.status = run_program_on("soundbench", soundbench::run, make_headless_front_end(keys));
+    program.status = run_program_on(name, run, make_headless_front_end(keys));
   }
   const std::string text = read_file(log);
   for (std::size_t at = 0; at < text.size();) {
     std::size_t end = text.find("\f\n", at);
     if (end == std::string::npos) end = text.size();
-    run.screens.push_back(text.substr(at, end - at));
+    program.screens.push_back(text.substr(at, end - at));
     at = end + 2;
   }
   std::filesystem::remove_all(log_folder);
-  return run;
+  return program;
 }
 
-// Runs `action` on a fresh program state inside a headless console with `keys`;
-// returns the exit status (0 when the action returns).
-template <typename Action>
+inline ProgramRun run_soundbench(const std::string& keys) {
+  return run_workbench("soundbench", soundbench::run, keys);
+}
+
+inline ProgramRun run_voicebench(const std::string& keys) {
+  return run_workbench("voicebench", voicebench::run, keys);
+}
+
+// Runs `action` on a fresh program state (soundbench's unless another is named)
+// inside a headless console with `keys`; returns the exit status (0 when the
+// action returns).
+template <typename ProgramState = State, typename Action>
 int run_on_state(const std::string& keys, Action action) {
   return run_program_on(
       "soundbench",
       [&](Console& con) {
-        State st(con);
+        ProgramState st(con);
         action(st);
       },
       make_headless_front_end(keys));
 }
 
 // Arrays of N = 2^q points at `rate`, as a load leaves them (all 0).
-inline void prepare_arrays(State& st, int q, Real rate) {
+inline void prepare_arrays(Workbench& st, int q, Real rate) {
   st.points = make_point_count(q);
   st.quarter_minus_one = st.points.n / 4 - 1;
   array_dim(st.arrays.C, 0, st.points.n);
