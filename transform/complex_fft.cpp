@@ -1,5 +1,10 @@
 #include "transform/complex_fft.h"
 
+#include <cmath>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace dftlab {
 
 int32_t bit_reverse_index(int32_t i, int exponent) {
@@ -49,6 +54,369 @@ void build_bit_reversed_twiddles(BitReversedTwiddles& twiddles, int exponent) {
   }
 }
 
+namespace {
+
+// Bit reversal of the unscramble: the same result as bit_reverse_index, by
+// swapping halves, quarters, ... of a 32-bit word instead of testing each bit.
+inline int32_t reversed_bits(int32_t i, int exponent) {
+  if (exponent == 0) return 0;
+  uint32_t v = uint32_t(i);
+  v = ((v >> 1) & 0x55555555u) | ((v & 0x55555555u) << 1);
+  v = ((v >> 2) & 0x33333333u) | ((v & 0x33333333u) << 2);
+  v = ((v >> 4) & 0x0F0F0F0Fu) | ((v & 0x0F0F0F0Fu) << 4);
+  v = ((v >> 8) & 0x00FF00FFu) | ((v & 0x00FF00FFu) << 8);
+  v = (v >> 16) | (v << 16);
+  return int32_t(v >> (32 - exponent));
+}
+
+// One butterfly on (a, b) with the twiddles (c_top, s_top) and (c_bottom,
+// s_bottom), evaluated with 64-bit mantissas and rounded to single on store.
+inline void exact_butterfly(float* re, float* im, std::ptrdiff_t a, std::ptrdiff_t b, Real c_top,
+                            Real s_top, Real c_bottom, Real s_bottom, Real sign, Real divisor) {
+  const Real re_a = re[a], im_a = im[a], re_b = re[b], im_b = im[b];
+  re[a] = store_single((re_a + re_b * c_top - im_b * s_top * sign) / divisor);
+  im[a] = store_single((im_a + re_b * s_top * sign + im_b * c_top) / divisor);
+  re[b] = store_single((re_a + re_b * c_bottom - im_b * s_bottom * sign) / divisor);
+  im[b] = store_single((im_a + re_b * s_bottom * sign + im_b * c_bottom) / divisor);
+}
+
+void exact_stages(float* re, float* im, std::ptrdiff_t stride, int exponent,
+                  const float* cos_table, const float* sin_table, Real sign, Real divisor) {
+  const int32_t point_count = int32_t(1) << exponent;
+  for (int stage = 0; stage < exponent; ++stage) {
+    const int32_t span = point_count >> stage;
+    const int32_t half = span / 2;
+    int32_t k = 0;
+    for (int32_t block = 0; block <= point_count - 1; block += span) {
+      for (int32_t i = 0; i < half; ++i)
+        exact_butterfly(re, im, std::ptrdiff_t(block + i) * stride,
+                        std::ptrdiff_t(block + i + half) * stride, cos_table[k], sin_table[k],
+                        cos_table[k + 1], sin_table[k + 1], sign, divisor);
+      k += 2;
+    }
+  }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define DFTLAB_VECTOR_FFT 1
+
+// Four butterflies at once in double precision. The values enter halved when
+// the stage divides by 2 (exact, as is every product of two singles in double),
+// so each output is a + x + y with a single a and exact products x, y, and its
+// double value differs from its 64-bit-mantissa value by less than 2^-52 times
+// |a| + |x| + |y|, which is at most M = |re a| + |im a| + |re b| + |im b| (no
+// twiddle exceeds 1). When the value widened by four times that bound rounds to
+// the same single at both ends, so does the 64-bit-mantissa value, because
+// rounding is monotonic. Where it does not (the exact value can sit on a
+// rounding boundary, as a sum of two singles often does), the sums are redone
+// with their rounding errors: when both are error-free the value is exact in
+// both precisions. What neither shows, and a quad whose M comes near the single
+// range, is redone with 64-bit mantissas, which also raises the error.
+#define DFTLAB_AVX2 __attribute__((target("avx2,fma")))
+
+struct Quad {
+  __m256d re_a, im_a, re_b, im_b;
+};
+struct QuadTwiddles {
+  __m256d c_top, s_top, c_bottom, s_bottom;  // sines already times the sign
+};
+struct QuadResult {
+  __m128 re_a, im_a, re_b, im_b;
+};
+
+// The three terms of each output: re a + re b c - im b s, im a + re b s + im b c.
+struct QuadTerms {
+  __m256d a[4], x[4], y[4];
+};
+
+DFTLAB_AVX2 inline QuadTerms quad_terms(const Quad& q, const QuadTwiddles& w) {
+  const __m256d minus_im_b = _mm256_xor_pd(q.im_b, _mm256_set1_pd(-0.0));
+  return {{q.re_a, q.im_a, q.re_a, q.im_a},
+          {_mm256_mul_pd(q.re_b, w.c_top), _mm256_mul_pd(q.re_b, w.s_top),
+           _mm256_mul_pd(q.re_b, w.c_bottom), _mm256_mul_pd(q.re_b, w.s_bottom)},
+          {_mm256_mul_pd(minus_im_b, w.s_top), _mm256_mul_pd(q.im_b, w.c_top),
+           _mm256_mul_pd(minus_im_b, w.s_bottom), _mm256_mul_pd(q.im_b, w.c_bottom)}};
+}
+
+DFTLAB_AVX2 inline __m128i same_bits(__m128 x, __m128 y) {
+  return _mm_cmpeq_epi32(_mm_castps_si128(x), _mm_castps_si128(y));
+}
+
+DFTLAB_AVX2 inline __m256d two_sum_error(__m256d p, __m256d q, __m256d sum) {
+  const __m256d q_part = _mm256_sub_pd(sum, p);
+  return _mm256_add_pd(_mm256_sub_pd(p, _mm256_sub_pd(sum, q_part)), _mm256_sub_pd(q, q_part));
+}
+
+// Lanes (as 32-bit masks) where a double is 0.
+DFTLAB_AVX2 inline __m128i zero_lanes(__m256d v) {
+  const __m256i mask = _mm256_castpd_si256(_mm256_cmp_pd(v, _mm256_setzero_pd(), _CMP_EQ_OQ));
+  return _mm256_castsi256_si128(
+      _mm256_permutevar8x32_epi32(mask, _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7)));
+}
+
+// The second look at a quad whose bound check failed somewhere.
+DFTLAB_AVX2 bool quad_exact_or_bounded(const Quad& q, const QuadTwiddles& w, __m256d margin,
+                                       QuadResult& r) {
+  const QuadTerms t = quad_terms(q, w);
+  __m128 out[4];
+  __m128i fits = _mm_set1_epi32(-1);
+  for (int o = 0; o < 4; ++o) {
+    const __m256d first = _mm256_add_pd(t.a[o], t.x[o]);
+    const __m256d value = _mm256_add_pd(first, t.y[o]);
+    const __m128 low = _mm256_cvtpd_ps(_mm256_sub_pd(value, margin));
+    const __m128 high = _mm256_cvtpd_ps(_mm256_add_pd(value, margin));
+    const __m256d error = _mm256_or_pd(two_sum_error(t.a[o], t.x[o], first),
+                                       two_sum_error(first, t.y[o], value));
+    const __m128i exact = zero_lanes(error);
+    out[o] = _mm_blendv_ps(low, _mm256_cvtpd_ps(value), _mm_castsi128_ps(exact));
+    fits = _mm_and_si128(fits, _mm_or_si128(same_bits(low, high), exact));
+  }
+  r = {out[0], out[1], out[2], out[3]};
+  return _mm_movemask_ps(_mm_castsi128_ps(fits)) == 0xF;
+}
+
+// The four butterflies of `q` (inputs already scaled); false when any of them
+// must be redone with 64-bit mantissas. With `sums`, every twiddle is 0 or 1 in
+// one part and -1 or 1 in the other, so each output is the sum of two singles
+// (and an exact zero): its double value rounds to the same single as its exact
+// value, as does its 64-bit-mantissa value (both carry more than 2 x 24 + 2
+// bits), and no bound check is needed.
+DFTLAB_AVX2 __attribute__((always_inline)) inline bool quad_butterflies(const Quad& q, const QuadTwiddles& w, QuadResult& r,
+                                         bool sums = false) {
+  const __m256d sign_bit = _mm256_set1_pd(-0.0);
+  const __m256d sum = _mm256_add_pd(
+      _mm256_add_pd(_mm256_andnot_pd(sign_bit, q.re_a), _mm256_andnot_pd(sign_bit, q.im_a)),
+      _mm256_add_pd(_mm256_andnot_pd(sign_bit, q.re_b), _mm256_andnot_pd(sign_bit, q.im_b)));
+  // Far enough below the single range that no output can round beyond it.
+  if (_mm256_movemask_pd(_mm256_cmp_pd(sum, _mm256_set1_pd(0x1.fffff0p127), _CMP_LT_OQ)) != 0xF)
+    return false;
+  const __m256d margin = _mm256_mul_pd(sum, _mm256_set1_pd(0x1p-50));
+  const __m256d minus_im_b = _mm256_xor_pd(q.im_b, sign_bit);
+  const __m256d re_a = _mm256_fmadd_pd(minus_im_b, w.s_top, _mm256_fmadd_pd(q.re_b, w.c_top, q.re_a));
+  const __m256d im_a = _mm256_fmadd_pd(q.im_b, w.c_top, _mm256_fmadd_pd(q.re_b, w.s_top, q.im_a));
+  const __m256d re_b =
+      _mm256_fmadd_pd(minus_im_b, w.s_bottom, _mm256_fmadd_pd(q.re_b, w.c_bottom, q.re_a));
+  const __m256d im_b =
+      _mm256_fmadd_pd(q.im_b, w.c_bottom, _mm256_fmadd_pd(q.re_b, w.s_bottom, q.im_a));
+  if (sums) {
+    r = {_mm256_cvtpd_ps(re_a), _mm256_cvtpd_ps(im_a), _mm256_cvtpd_ps(re_b), _mm256_cvtpd_ps(im_b)};
+    return true;
+  }
+  r = {_mm256_cvtpd_ps(_mm256_sub_pd(re_a, margin)), _mm256_cvtpd_ps(_mm256_sub_pd(im_a, margin)),
+       _mm256_cvtpd_ps(_mm256_sub_pd(re_b, margin)), _mm256_cvtpd_ps(_mm256_sub_pd(im_b, margin))};
+  const __m128i fits = _mm_and_si128(
+      _mm_and_si128(same_bits(r.re_a, _mm256_cvtpd_ps(_mm256_add_pd(re_a, margin))),
+                    same_bits(r.im_a, _mm256_cvtpd_ps(_mm256_add_pd(im_a, margin)))),
+      _mm_and_si128(same_bits(r.re_b, _mm256_cvtpd_ps(_mm256_add_pd(re_b, margin))),
+                    same_bits(r.im_b, _mm256_cvtpd_ps(_mm256_add_pd(im_b, margin)))));
+  if (_mm_movemask_ps(_mm_castsi128_ps(fits)) == 0xF) return true;
+  return quad_exact_or_bounded(q, w, margin, r);
+}
+
+DFTLAB_AVX2 inline __m256d widen(__m128 v, __m256d scale) {
+  return _mm256_mul_pd(_mm256_cvtps_pd(v), scale);
+}
+
+DFTLAB_AVX2 inline __m128 gather4(const float* v, const std::ptrdiff_t* at) {
+  return _mm_setr_ps(v[at[0]], v[at[1]], v[at[2]], v[at[3]]);
+}
+
+DFTLAB_AVX2 inline void scatter4(float* v, const std::ptrdiff_t* at, __m128 x) {
+  alignas(16) float lanes[4];
+  _mm_store_ps(lanes, x);
+  for (int l = 0; l < 4; ++l) v[at[l]] = lanes[l];
+}
+
+// Quads of one stage: the butterfly indices of four lanes and their twiddle
+// entries, read and written through the line's stride.
+struct LineView {
+  float* re;
+  float* im;
+  std::ptrdiff_t stride;
+  const float* cos_table;
+  const float* sin_table;
+  Real sign, divisor;
+  __m256d scale;
+};
+
+DFTLAB_AVX2 inline void gathered_quad(const LineView& v, const std::ptrdiff_t* a,
+                                      const std::ptrdiff_t* b, const int32_t* k) {
+  const double sign = double(v.sign);
+  alignas(32) double ct[4], st[4], cb[4], sb[4];
+  for (int l = 0; l < 4; ++l) {
+    ct[l] = v.cos_table[k[l]];
+    st[l] = v.sin_table[k[l]] * sign;
+    cb[l] = v.cos_table[k[l] + 1];
+    sb[l] = v.sin_table[k[l] + 1] * sign;
+  }
+  const QuadTwiddles w{_mm256_load_pd(ct), _mm256_load_pd(st), _mm256_load_pd(cb),
+                       _mm256_load_pd(sb)};
+  const Quad q{widen(gather4(v.re, a), v.scale), widen(gather4(v.im, a), v.scale),
+               widen(gather4(v.re, b), v.scale), widen(gather4(v.im, b), v.scale)};
+  QuadResult r;
+  if (!quad_butterflies(q, w, r)) {
+    for (int l = 0; l < 4; ++l)
+      exact_butterfly(v.re, v.im, a[l], b[l], v.cos_table[k[l]], v.sin_table[k[l]],
+                      v.cos_table[k[l] + 1], v.sin_table[k[l] + 1], v.sign, v.divisor);
+    return;
+  }
+  scatter4(v.re, a, r.re_a);
+  scatter4(v.im, a, r.im_a);
+  scatter4(v.re, b, r.re_b);
+  scatter4(v.im, b, r.im_b);
+}
+
+// A stage whose blocks hold at least eight values, on a contiguous line: four
+// neighbouring butterflies of one block share its twiddle pair.
+bool plain_twiddle(float c, float s) {
+  return (c == 0 && (s == 1 || s == -1)) || (s == 0 && (c == 1 || c == -1));
+}
+
+DFTLAB_AVX2 void contiguous_wide_stage(const LineView& v, int32_t point_count, int32_t half) {
+  const double sign = double(v.sign), scale = 1.0 / double(v.divisor);
+  int32_t k = 0;
+  for (int32_t block = 0; block < point_count; block += 2 * half, k += 2) {
+    const bool sums = plain_twiddle(v.cos_table[k], v.sin_table[k]) &&
+                      plain_twiddle(v.cos_table[k + 1], v.sin_table[k + 1]);
+    // The halving of b goes into the twiddles (exactly); the bound then counts
+    // b at its full size, which only widens it.
+    const QuadTwiddles w{_mm256_set1_pd(v.cos_table[k] * scale),
+                         _mm256_set1_pd(v.sin_table[k] * sign * scale),
+                         _mm256_set1_pd(v.cos_table[k + 1] * scale),
+                         _mm256_set1_pd(v.sin_table[k + 1] * sign * scale)};
+    for (int32_t a = block; a < block + half; a += 4) {
+      const int32_t b = a + half;
+      const Quad q{widen(_mm_loadu_ps(v.re + a), v.scale), widen(_mm_loadu_ps(v.im + a), v.scale),
+                   _mm256_cvtps_pd(_mm_loadu_ps(v.re + b)), _mm256_cvtps_pd(_mm_loadu_ps(v.im + b))};
+      QuadResult r;
+      if (quad_butterflies(q, w, r, sums)) {
+        _mm_storeu_ps(v.re + a, r.re_a);
+        _mm_storeu_ps(v.im + a, r.im_a);
+        _mm_storeu_ps(v.re + b, r.re_b);
+        _mm_storeu_ps(v.im + b, r.im_b);
+      } else {
+        for (int32_t l = 0; l < 4; ++l)
+          exact_butterfly(v.re, v.im, a + l, b + l, v.cos_table[k], v.sin_table[k],
+                          v.cos_table[k + 1], v.sin_table[k + 1], v.sign, v.divisor);
+      }
+    }
+  }
+}
+
+// The last two stages (blocks of 4 and of 2) on a contiguous line: eight
+// neighbouring values hold the four butterflies of two blocks, or of four.
+// `lanes` picks the tops into the low half and the bottoms into the high half;
+// `back` puts them in place again.
+DFTLAB_AVX2 void contiguous_narrow_stage(const LineView& v, int32_t point_count, int32_t half) {
+  const __m256i lanes = half == 2 ? _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7)
+                                  : _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  const __m256i back = half == 2 ? lanes : _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  const __m128 sign = _mm_set1_ps(float(v.sign));
+  for (int32_t first = 0; first < point_count; first += 8) {
+    const int32_t k = first / half;  // twiddle entries k .. k + 8/half - 1
+    __m128 c_top, s_top, c_bottom, s_bottom;
+    if (half == 2) {
+      const __m128 c = _mm_loadu_ps(v.cos_table + k), s = _mm_loadu_ps(v.sin_table + k);
+      c_top = _mm_shuffle_ps(c, c, _MM_SHUFFLE(2, 2, 0, 0));
+      c_bottom = _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 3, 1, 1));
+      s_top = _mm_shuffle_ps(s, s, _MM_SHUFFLE(2, 2, 0, 0));
+      s_bottom = _mm_shuffle_ps(s, s, _MM_SHUFFLE(3, 3, 1, 1));
+    } else {
+      const __m256 c = _mm256_permutevar8x32_ps(_mm256_loadu_ps(v.cos_table + k), lanes);
+      const __m256 s = _mm256_permutevar8x32_ps(_mm256_loadu_ps(v.sin_table + k), lanes);
+      c_top = _mm256_castps256_ps128(c);
+      c_bottom = _mm256_extractf128_ps(c, 1);
+      s_top = _mm256_castps256_ps128(s);
+      s_bottom = _mm256_extractf128_ps(s, 1);
+    }
+    const QuadTwiddles w{_mm256_cvtps_pd(c_top), _mm256_cvtps_pd(_mm_mul_ps(s_top, sign)),
+                         _mm256_cvtps_pd(c_bottom), _mm256_cvtps_pd(_mm_mul_ps(s_bottom, sign))};
+    const __m256 re = _mm256_permutevar8x32_ps(_mm256_loadu_ps(v.re + first), lanes);
+    const __m256 im = _mm256_permutevar8x32_ps(_mm256_loadu_ps(v.im + first), lanes);
+    const Quad q{widen(_mm256_castps256_ps128(re), v.scale),
+                 widen(_mm256_castps256_ps128(im), v.scale),
+                 widen(_mm256_extractf128_ps(re, 1), v.scale),
+                 widen(_mm256_extractf128_ps(im, 1), v.scale)};
+    QuadResult r;
+    if (quad_butterflies(q, w, r)) {
+      _mm256_storeu_ps(v.re + first,
+                       _mm256_permutevar8x32_ps(_mm256_set_m128(r.re_b, r.re_a), back));
+      _mm256_storeu_ps(v.im + first,
+                       _mm256_permutevar8x32_ps(_mm256_set_m128(r.im_b, r.im_a), back));
+    } else {
+      for (int32_t a = first; a < first + 8; a += 2 * half)
+        for (int32_t i = 0; i < half; ++i)
+          exact_butterfly(v.re, v.im, a + i, a + i + half, v.cos_table[a / half],
+                          v.sin_table[a / half], v.cos_table[a / half + 1],
+                          v.sin_table[a / half + 1], v.sign, v.divisor);
+    }
+  }
+}
+
+// Any stage of a line with a stride: four butterflies in butterfly order.
+DFTLAB_AVX2 void strided_stage(const LineView& v, int32_t point_count, int32_t half) {
+  for (int32_t first = 0; first < point_count / 2; first += 4) {
+    std::ptrdiff_t a[4], b[4];
+    int32_t k[4];
+    for (int l = 0; l < 4; ++l) {
+      const int32_t n = first + l, block = n / half, i = n % half;
+      a[l] = std::ptrdiff_t(2 * block * half + i) * v.stride;
+      b[l] = a[l] + std::ptrdiff_t(half) * v.stride;
+      k[l] = 2 * block;
+    }
+    gathered_quad(v, a, b, k);
+  }
+}
+
+DFTLAB_AVX2 void vector_stages(float* re, float* im, std::ptrdiff_t stride, int exponent,
+                               const float* cos_table, const float* sin_table, Real sign,
+                               Real divisor) {
+  const int32_t point_count = int32_t(1) << exponent;
+  const LineView v{re, im, stride, cos_table, sin_table, sign, divisor,
+                   _mm256_set1_pd(1.0 / double(divisor))};
+  for (int stage = 0; stage < exponent; ++stage) {
+    const int32_t half = (point_count >> stage) / 2;
+    if (stride != 1)
+      strided_stage(v, point_count, half);
+    else if (half >= 4)
+      contiguous_wide_stage(v, point_count, half);
+    else
+      contiguous_narrow_stage(v, point_count, half);
+  }
+}
+
+bool have_vector_unit() {
+  static const bool have = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  return have;
+}
+#endif
+
+// Swaps every value with the one at its reversed index. The index is taken
+// apart as H, c, L (c the middle bit of an odd exponent), whose reversal is
+// rev(L), c, rev(H); running R = rev(L) from H upwards visits each pair once,
+// from its lower index, with no unpredictable branch. H runs in the order of
+// rev(H), so that neighbouring passes share the cache lines of their rev(H).
+void unscramble(float* re, float* im, std::ptrdiff_t stride, int exponent) {
+  const int low_bits = exponent / 2, middle = exponent % 2;
+  const int32_t part = int32_t(1) << low_bits;
+  const int high_shift = low_bits + middle;
+  for (int32_t reversed_h = 0; reversed_h < part; ++reversed_h) {
+    const int32_t h = reversed_bits(reversed_h, low_bits);
+    for (int32_t r = h; r < part; ++r) {
+      const int32_t l = reversed_bits(r, low_bits);
+      for (int32_t c = 0; c <= middle; ++c) {
+        const int32_t i = (h << high_shift) | (c << low_bits) | l;
+        const int32_t j = (r << high_shift) | (c << low_bits) | reversed_h;
+        if (r == h && j <= i) continue;
+        swap_values(re[std::ptrdiff_t(i) * stride], re[std::ptrdiff_t(j) * stride]);
+        swap_values(im[std::ptrdiff_t(i) * stride], im[std::ptrdiff_t(j) * stride]);
+      }
+    }
+  }
+}
+
+}  // namespace
+
 void complex_fft_line(float* re, float* im, std::ptrdiff_t stride, int exponent,
                       const BitReversedTwiddles& twiddles, int transform_sign,
                       int stage_divisor) {
@@ -58,34 +426,15 @@ void complex_fft_line(float* re, float* im, std::ptrdiff_t stride, int exponent,
   const float* sin_table = raw_floats(twiddles.sin_table);
   const Real sign = transform_sign;
   const Real divisor = stage_divisor;
-  const auto at = [stride](int32_t m) { return std::ptrdiff_t(m) * stride; };
 
-  for (int stage = 0; stage < exponent; ++stage) {
-    const int32_t span = point_count >> stage;
-    const int32_t half = span / 2;
-    int32_t k = 0;
-    for (int32_t block = 0; block <= point_count - 1; block += span) {
-      const Real c_top = cos_table[k], s_top = sin_table[k];
-      const Real c_bottom = cos_table[k + 1], s_bottom = sin_table[k + 1];
-      for (int32_t i = 0; i < half; ++i) {
-        const std::ptrdiff_t a = at(block + i), b = at(block + i + half);
-        const Real re_a = re[a], im_a = im[a], re_b = re[b], im_b = im[b];
-        re[a] = store_single((re_a + re_b * c_top - im_b * s_top * sign) / divisor);
-        im[a] = store_single((im_a + re_b * s_top * sign + im_b * c_top) / divisor);
-        re[b] = store_single((re_a + re_b * c_bottom - im_b * s_bottom * sign) / divisor);
-        im[b] = store_single((im_a + re_b * s_bottom * sign + im_b * c_bottom) / divisor);
-      }
-      k += 2;
-    }
-  }
+#ifdef DFTLAB_VECTOR_FFT
+  if (exponent >= 3 && have_vector_unit())
+    vector_stages(re, im, stride, exponent, cos_table, sin_table, sign, divisor);
+  else
+#endif
+    exact_stages(re, im, stride, exponent, cos_table, sin_table, sign, divisor);
 
-  for (int32_t i = 1; i <= point_count - 1; ++i) {
-    const int32_t j = bit_reverse_index(i, exponent);
-    if (j > i) {
-      swap_values(re[at(i)], re[at(j)]);
-      swap_values(im[at(i)], im[at(j)]);
-    }
-  }
+  unscramble(re, im, stride, exponent);
 }
 
 void set_up_complex_transform(ComplexTransformState& state, int exponent) {

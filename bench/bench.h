@@ -1,0 +1,30 @@
+// The benchmark program: transform timings (Google Benchmark) and the
+// responsiveness figures, printed together as one table.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+
+namespace dftlab::bench {
+
+// A headless console for the timed transform entries, which read its clock.
+Console& bench_console();
+
+// One measured figure of the responsiveness part of the table.
+struct Figure {
+  std::string what;
+  double milliseconds = -1;  // below 0: not measured (see note)
+  double target_milliseconds = 0;
+  std::string note;
+};
+
+// soundbench at N = 16384 through a headless front end: the worst answer time of
+// each kind of display key over a few runs.
+std::vector<Figure> soundbench_key_figures();
+
+// Each built program from its start to its first screen (headless, no keys).
+std::vector<Figure> first_screen_figures();
+
+}  // namespace dftlab::bench

@@ -1,0 +1,119 @@
+// Timings of the transforms beside FFTW in single precision, on the same inputs
+// and sizes; FFTW's plans are made with FFTW_MEASURE before any timing.
+#include <benchmark/benchmark.h>
+#include <fftw3.h>
+
+#include <random>
+#include <vector>
+
+#include "bench/bench.h"
+#include "transform/complex_fft.h"
+#include "transform/real_fft.h"
+
+namespace dftlab::bench {
+namespace {
+
+std::vector<float> random_values(int n, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
+  std::vector<float> v(static_cast<std::size_t>(n));
+  for (float& x : v) x = uniform(gen);
+  return v;
+}
+
+// real_fft_forward then real_fft_inverse: the pair returns its input, so every
+// iteration transforms the same signal.
+void real_pair(benchmark::State& state) {
+  const int q = int(state.range(0));
+  Console& con = bench_console();
+  const PointCount p = make_point_count(q);
+  SpectrumArrays a;
+  array_dim(a.C, 0, p.n);
+  array_dim(a.S, 0, p.n);
+  const std::vector<float> x = random_values(p.n, 1);
+  for (int i = 0; i < p.n; ++i) a.S(i) = x[std::size_t(i)];
+  Single elapsed;
+  for (auto _ : state) {
+    real_fft_forward(con, a, p, elapsed);
+    real_fft_inverse(con, a, p, elapsed);
+    benchmark::DoNotOptimize(raw_floats(a.S));
+    benchmark::ClobberMemory();
+  }
+}
+
+// r2c then c2r; c2r writes a separate array, so the input stays the same.
+void fftw_real_pair(benchmark::State& state) {
+  const int n = 1 << int(state.range(0));
+  float* in = fftwf_alloc_real(std::size_t(n));
+  float* out = fftwf_alloc_real(std::size_t(n));
+  fftwf_complex* spectrum = fftwf_alloc_complex(std::size_t(n / 2 + 1));
+  fftwf_plan forward = fftwf_plan_dft_r2c_1d(n, in, spectrum, FFTW_MEASURE);
+  fftwf_plan inverse = fftwf_plan_dft_c2r_1d(n, spectrum, out, FFTW_MEASURE);
+  const std::vector<float> x = random_values(n, 1);
+  std::copy(x.begin(), x.end(), in);
+  for (auto _ : state) {
+    fftwf_execute(forward);
+    fftwf_execute(inverse);
+    benchmark::DoNotOptimize(out);
+    benchmark::ClobberMemory();
+  }
+  fftwf_destroy_plan(forward);
+  fftwf_destroy_plan(inverse);
+  fftwf_free(in);
+  fftwf_free(out);
+  fftwf_free(spectrum);
+}
+
+// A forward and an inverse transform per iteration (the forward scales by 1/NP,
+// the inverse does not, so the values stay the same size); the time per
+// transform is half the iteration.
+void complex_transform(benchmark::State& state) {
+  const int exponent = int(state.range(0));
+  Console& con = bench_console();
+  ComplexTransformState t;
+  set_up_complex_transform(t, exponent);
+  const std::vector<float> re = random_values(t.point_count, 2), im = random_values(t.point_count, 3);
+  for (int i = 0; i < t.point_count; ++i) {
+    t.data_re(i) = re[std::size_t(i)];
+    t.data_im(i) = im[std::size_t(i)];
+  }
+  for (auto _ : state) {
+    for (int sign : {forward_sign, inverse_sign}) {
+      t.domain_flag = sign;
+      t.stage_divisor = stage_divisor_for(sign);
+      complex_fft(con, t);
+    }
+    benchmark::DoNotOptimize(raw_floats(t.data_re));
+    benchmark::ClobberMemory();
+  }
+  state.counters["transforms"] = 2;
+}
+
+// c2c forward, out of place, so the input stays the same.
+void fftw_complex_transform(benchmark::State& state) {
+  const int n = 1 << int(state.range(0));
+  fftwf_complex* in = fftwf_alloc_complex(std::size_t(n));
+  fftwf_complex* out = fftwf_alloc_complex(std::size_t(n));
+  fftwf_plan plan = fftwf_plan_dft_1d(n, in, out, FFTW_FORWARD, FFTW_MEASURE);
+  const std::vector<float> re = random_values(n, 2), im = random_values(n, 3);
+  for (int i = 0; i < n; ++i) {
+    in[i][0] = re[std::size_t(i)];
+    in[i][1] = im[std::size_t(i)];
+  }
+  for (auto _ : state) {
+    fftwf_execute(plan);
+    benchmark::DoNotOptimize(out);
+    benchmark::ClobberMemory();
+  }
+  fftwf_destroy_plan(plan);
+  fftwf_free(in);
+  fftwf_free(out);
+}
+
+BENCHMARK(fftw_real_pair)->Arg(10)->Arg(12)->Arg(14)->Unit(benchmark::kMicrosecond);
+BENCHMARK(real_pair)->Arg(10)->Arg(12)->Arg(14)->Unit(benchmark::kMicrosecond);
+BENCHMARK(fftw_complex_transform)->Arg(10)->Arg(12)->Arg(14)->Unit(benchmark::kMicrosecond);
+BENCHMARK(complex_transform)->Arg(10)->Arg(12)->Arg(14)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace dftlab::bench

@@ -1,0 +1,159 @@
+// The complex transform stores, bit for bit, what the butterflies give when
+// evaluated with 64-bit mantissas: the algorithm written out plainly over
+// bound-checked single-precision arrays is the reference, on many lines of
+// random and of structured values (sums on rounding boundaries, zeros, tiny and
+// huge values), both directions, contiguous and strided.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "transform/complex_fft.h"
+
+namespace dftlab {
+namespace {
+
+void reference_complex_fft(Array1<Single>& re, Array1<Single>& im, int exponent,
+                           const BitReversedTwiddles& t, int sign, int divisor) {
+  const int32_t np = int32_t(1) << exponent;
+  for (int stage = 0; stage < exponent; ++stage) {
+    const int32_t span = np >> stage, half = span / 2;
+    int32_t k = 0;
+    for (int32_t block = 0; block <= np - 1; block += span) {
+      for (int32_t i = 0; i < half; ++i) {
+        const int32_t a = block + i, b = a + half;
+        const Real ra = re(a), ia = im(a), rb = re(b), ib = im(b);
+        re(a) = (ra + rb * t.cos_table(k) - ib * t.sin_table(k) * sign) / divisor;
+        im(a) = (ia + rb * t.sin_table(k) * sign + ib * t.cos_table(k)) / divisor;
+        re(b) = (ra + rb * t.cos_table(k + 1) - ib * t.sin_table(k + 1) * sign) / divisor;
+        im(b) = (ia + rb * t.sin_table(k + 1) * sign + ib * t.cos_table(k + 1)) / divisor;
+      }
+      k += 2;
+    }
+  }
+  for (int32_t i = 1; i <= np - 1; ++i) {
+    const int32_t j = bit_reverse_index(i, exponent);
+    if (j > i) {
+      swap_values(re(i), re(j));
+      swap_values(im(i), im(j));
+    }
+  }
+}
+
+uint32_t bits(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+
+// Kinds of line contents.
+enum class Fill { uniform, wide_range, few_values, real_only, sparse, tiny, huge };
+
+float value_of(Fill fill, std::mt19937& rng, int32_t np) {
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  std::uniform_int_distribution<int> pick(0, 7);
+  switch (fill) {
+    case Fill::uniform: return unit(rng);
+    case Fill::wide_range: return unit(rng) * std::ldexp(1.0f, pick(rng) * 8 - 30);
+    case Fill::few_values: {  // steps and powers of two: sums land on rounding boundaries
+      const float values[8] = {0.0f, 1.0f, -1.0f, 0.5f, -0.25f, 2.0f / float(np), 3.0f, -0.0f};
+      return values[pick(rng)];
+    }
+    case Fill::real_only: return unit(rng);
+    case Fill::sparse: return pick(rng) == 0 ? unit(rng) : 0.0f;
+    case Fill::tiny: return unit(rng) * 1e-38f;
+    case Fill::huge: return unit(rng) * 3e38f / float(np);  // the inverse sums up to NP values
+  }
+  return 0;
+}
+
+TEST(PerfComplexFft, StoresTheSameBitsAsTheExtendedPrecisionAlgorithm) {
+  std::mt19937 rng(11);
+  const Fill fills[] = {Fill::uniform, Fill::wide_range, Fill::few_values, Fill::real_only,
+                        Fill::sparse,  Fill::tiny,       Fill::huge};
+  int lines = 0;
+  for (int n = 1; n <= 14; ++n) {
+    const int32_t np = int32_t(1) << n;
+    BitReversedTwiddles t;
+    array_dim(t.cos_table, 0, np);
+    array_dim(t.sin_table, 0, np);
+    build_bit_reversed_twiddles(t, n);
+    const int repeats = n <= 8 ? 12 : n <= 12 ? 3 : 1;
+    for (int repeat = 0; repeat < repeats; ++repeat) {
+      for (Fill fill : fills) {
+        for (int sign : {forward_sign, inverse_sign}) {
+          Array1<Single> re, im, want_re, want_im;
+          for (auto* a : {&re, &im, &want_re, &want_im}) array_dim(*a, 0, np);
+          for (int32_t m = 0; m < np; ++m) {
+            re(m) = value_of(fill, rng, np);
+            im(m) = fill == Fill::real_only ? 0.0f : value_of(fill, rng, np);
+            want_re(m) = re(m);
+            want_im(m) = im(m);
+          }
+          const int divisor = stage_divisor_for(sign);
+          reference_complex_fft(want_re, want_im, n, t, sign, divisor);
+          complex_fft_line(raw_floats(re), raw_floats(im), 1, n, t, sign, divisor);
+          ++lines;
+          for (int32_t m = 0; m < np; ++m) {
+            ASSERT_EQ(bits(re(m).get()), bits(want_re(m).get()))
+                << "N=" << n << " fill " << int(fill) << " sign " << sign << " re " << m;
+            ASSERT_EQ(bits(im(m).get()), bits(want_im(m).get()))
+                << "N=" << n << " fill " << int(fill) << " sign " << sign << " im " << m;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(lines, 1000);
+}
+
+// A column of a grid (stride 33) and the same values as a contiguous line.
+TEST(PerfComplexFft, StridedLinesStoreTheSameBits) {
+  std::mt19937 rng(12);
+  for (int n : {3, 5, 9}) {
+    const int32_t np = int32_t(1) << n, columns = 33;
+    BitReversedTwiddles t;
+    array_dim(t.cos_table, 0, np);
+    array_dim(t.sin_table, 0, np);
+    build_bit_reversed_twiddles(t, n);
+    for (Fill fill : {Fill::uniform, Fill::few_values}) {
+      std::vector<float> grid_re(std::size_t(np * columns)), grid_im(grid_re.size());
+      Array1<Single> want_re, want_im;
+      array_dim(want_re, 0, np);
+      array_dim(want_im, 0, np);
+      for (int32_t m = 0; m < np; ++m) {
+        want_re(m) = grid_re[std::size_t(m * columns + 4)] = value_of(fill, rng, np);
+        want_im(m) = grid_im[std::size_t(m * columns + 4)] = value_of(fill, rng, np);
+      }
+      reference_complex_fft(want_re, want_im, n, t, forward_sign, 2);
+      complex_fft_line(grid_re.data() + 4, grid_im.data() + 4, columns, n, t, forward_sign, 2);
+      for (int32_t m = 0; m < np; ++m) {
+        ASSERT_EQ(bits(grid_re[std::size_t(m * columns + 4)]), bits(want_re(m).get())) << n << " " << m;
+        ASSERT_EQ(bits(grid_im[std::size_t(m * columns + 4)]), bits(want_im(m).get())) << n << " " << m;
+      }
+    }
+  }
+}
+
+// Sums beyond single range end with "Overflow", as the stores of the reference do.
+TEST(PerfComplexFft, ResultsBeyondSingleRangeRaiseOverflow) {
+  for (int n : {2, 6}) {
+    const int32_t np = int32_t(1) << n;
+    BitReversedTwiddles t;
+    array_dim(t.cos_table, 0, np);
+    array_dim(t.sin_table, 0, np);
+    build_bit_reversed_twiddles(t, n);
+    std::vector<float> re(std::size_t(np), 3e38f), im(std::size_t(np), 0.0f);
+    try {
+      complex_fft_line(re.data(), im.data(), 1, n, t, inverse_sign, 1);
+      FAIL() << "no error for N=" << n;
+    } catch (const FatalError& e) {
+      EXPECT_EQ(e.message, "Overflow");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dftlab
