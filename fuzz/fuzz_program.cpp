@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "fuzz/program_table.h"
 #include "fuzz/harness.h"
+#include "fuzz/program_table.h"
 
 using dftlab::fuzzing::Program;
 

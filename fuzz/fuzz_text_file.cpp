@@ -14,7 +14,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const uint8_t pattern = data[0];
-  dftlab::fuzzing::write_scratch_file("H.TXT", std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+  dftlab::fuzzing::write_scratch_file(
+      "H.TXT", std::string(reinterpret_cast<const char*>(data + 1), size - 1));
   std::size_t reads = 0;
   const int status = dftlab::run_program_on(
       "fuzzing",
@@ -27,10 +28,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           dftlab::Double dbl;
           int integer = 0;
           switch ((pattern >> (2 * (reads % 4))) & 3) {
-            case 0: dftlab::text_file_input(con, 1, {text}); break;
-            case 1: dftlab::text_file_input(con, 1, {single}); break;
-            case 2: dftlab::text_file_input(con, 1, {dbl}); break;
-            default: dftlab::text_file_input(con, 1, {integer}); break;
+            case 0:
+              dftlab::text_file_input(con, 1, {text});
+              break;
+            case 1:
+              dftlab::text_file_input(con, 1, {single});
+              break;
+            case 2:
+              dftlab::text_file_input(con, 1, {dbl});
+              break;
+            default:
+              dftlab::text_file_input(con, 1, {integer});
+              break;
           }
         }
       },

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   dftlab::fuzzing::reset_scratch_folder();
-  dftlab::fuzzing::write_scratch_file("F.WAV", std::string(reinterpret_cast<const char*>(data), size));
+  dftlab::fuzzing::write_scratch_file("F.WAV",
+                                      std::string(reinterpret_cast<const char*>(data), size));
   const int status = dftlab::run_program_on("soundbench", dftlab::soundbench::run,
                                             dftlab::make_headless_front_end("F\ry\x1b"));
   if (status != 3) std::abort();  // loaded or refused, the program waits for more keys

@@ -1,15 +1,17 @@
-// Malformed and unusual .WAV files loaded by soundbench: each one is either
-// loaded correctly or refused with a line that names it, a refused file leaves
-// what was loaded before as it was, and no file is created or changed.
+// Malformed and unusual .WAV files loaded by the two .WAV workbenches
+// (soundbench and voicebench): each one is either loaded correctly or refused
+// with a line that names it, a refused file leaves what was loaded before as it
+// was, and no file is created or changed.
 #include <map>
 
 #include "audio/tests/soundbench_harness.h"
+#include "audio/voicebench.h"
 #include "fuzz/bad_wave_files.h"
 
 namespace dftlab::fuzzing {
 namespace {
 
-using soundbench::State;
+using soundbench::Workbench;
 using soundbench::bench_test::DriveFolder;
 using soundbench::bench_test::read_file;
 using soundbench::bench_test::ScopedEnvironment;
@@ -17,7 +19,7 @@ using soundbench::bench_test::write_file;
 
 constexpr long refused = -1;
 
-// Frames each file loads with, or `refused`.
+// Frames each file loads with (before the cut to what the arrays hold), or `refused`.
 const std::map<std::string, long> expected_frames = {
     {"EMPTY", refused},    {"TEXT", refused},     {"HEAD4", refused},    {"HEAD11", refused},
     {"HEAD20", refused},   {"HEAD30", refused},   {"HEAD43", refused},   {"HEADONLY", 0},
@@ -29,7 +31,7 @@ const std::map<std::string, long> expected_frames = {
     {"RATE96K", 300},      {"RATEMAX", 300},      {"RATE0", refused},    {"RATE1", 300},
     {"CHAN8", refused},    {"CHAN0", refused},    {"ALIGN", 300},        {"DATA0", 0},
     {"DATA1", 0},          {"NODATA", refused},   {"NOFMT", refused},    {"TWODATA", 300},
-    {"MANYJUNK", 300},     {"LONG", 16384},       {"STEREO8", 300},      {"ZEROS", 300},
+    {"MANYJUNK", 300},     {"LONG", 40000},       {"STEREO8", 300},      {"ZEROS", 300},
     {"LOUDEST", 300},      {"RIFX", refused},     {"LOWWAVE", refused},
 };
 
@@ -57,9 +59,14 @@ struct Loaded {
   bool operator==(const Loaded&) const = default;
 };
 
-Loaded loaded(const State& st) {
-  Loaded l{st.wave_file_name, st.sample_rate, st.sample_count, st.channel_count,
-           st.bits_per_sample, st.points.n, {}};
+Loaded loaded(const Workbench& st) {
+  Loaded l{st.wave_file_name,
+           st.sample_rate,
+           st.sample_count,
+           st.channel_count,
+           st.bits_per_sample,
+           st.points.n,
+           {}};
   for (int i = 0; i <= st.points.n; ++i) l.samples.push_back(float(st.arrays.S[i]));
   return l;
 }
@@ -71,6 +78,7 @@ struct TwoLoads {
   std::string screens;
 };
 
+template <typename Bench>
 TwoLoads load_after_good(const DriveFolder& drive) {
   const std::string log = drive / "screens.log";
   TwoLoads result;
@@ -79,54 +87,68 @@ TwoLoads load_after_good(const DriveFolder& drive) {
     // Name, PROCEED answer, Escape from the time trace; then the same for BAD, with
     // the line of a refusal's pause between.
     result.status = run_program_on(
-        "soundbench",
+        "workbench",
         [&](Console& con) {
-          State st(con);
-          st.points = make_point_count(10);
-          array_dim(st.arrays.C, 0, st.points.n);
-          array_dim(st.arrays.S, 0, st.points.n);
-          soundbench::read_header_template(st);
+          Bench st(con);
+          soundbench::start_workbench(st);
           soundbench::load_wave_file(st);
           result.before = loaded(st);
           soundbench::load_wave_file(st);
           result.after = loaded(st);
         },
-        make_headless_front_end("GOOD\ry\x1b" "BAD\ry\r\x1b"));
+        make_headless_front_end("GOOD\ry\x1b"
+                                "BAD\ry\r\x1b"));
   }
   result.screens = read_file(log);
   std::filesystem::remove(log);
   return result;
 }
 
-TEST(MalformedWaveFiles, LoadCorrectlyOrAreRefusedWithNothingLost) {
-  for (const BadWave& file : bad_wave_files()) {
-    SCOPED_TRACE(file.name + ": " + file.what);
-    ASSERT_EQ(expected_frames.count(file.name), 1u);
-    const long frames = expected_frames.at(file.name);
-    DriveFolder drive;
-    write_file(drive / "GOOD.WAV", plain_wave(1000));
-    write_file(drive / "BAD.WAV", file.bytes);
-    const auto files_before = folder_contents(drive.path());
+struct Bench {
+  const char* name;
+  TwoLoads (*two_loads)(const DriveFolder&);
+  void (*run)(Console&);
+  const char* start_keys;  // what the program asks before the file name
+  long room;               // the most samples the arrays take
+};
+const Bench benches[] = {
+    {"soundbench", load_after_good<soundbench::State>, soundbench::run, "",
+     1L << soundbench::soundbench_profile.largest_exponent},
+    {"voicebench", load_after_good<voicebench::State>, voicebench::run, "8000\r",
+     1L << voicebench::voicebench_profile.largest_exponent},
+};
 
-    const TwoLoads run = load_after_good(drive);
-    ASSERT_EQ(run.status, 0) << run.screens;
-    EXPECT_EQ(folder_contents(drive.path()), files_before) << "a file was created or changed";
-    EXPECT_EQ(run.before.name, "C:\\GOOD.WAV");
-    EXPECT_EQ(run.before.count, 1000);
-    if (frames == refused) {
-      EXPECT_EQ(run.after, run.before) << "a refused file changed what was loaded";
-      EXPECT_NE(run.screens.find(": C:\\BAD.WAV"), std::string::npos) << run.screens;
-      continue;
+TEST(MalformedWaveFiles, LoadCorrectlyOrAreRefusedWithNothingLost) {
+  for (const Bench& bench : benches)
+    for (const BadWave& file : bad_wave_files()) {
+      SCOPED_TRACE(bench.name + (": " + file.name) + ": " + file.what);
+      ASSERT_EQ(expected_frames.count(file.name), 1u);
+      const long frames = std::min(expected_frames.at(file.name), bench.room);
+      DriveFolder drive;
+      write_file(drive / "GOOD.WAV", plain_wave(1000));
+      write_file(drive / "BAD.WAV", file.bytes);
+      const auto files_before = folder_contents(drive.path());
+
+      const TwoLoads run = bench.two_loads(drive);
+      ASSERT_EQ(run.status, 0) << run.screens;
+      EXPECT_EQ(folder_contents(drive.path()), files_before) << "a file was created or changed";
+      EXPECT_EQ(run.before.name, "C:\\GOOD.WAV");
+      EXPECT_EQ(run.before.count, 1000);
+      if (frames == refused) {
+        EXPECT_EQ(run.after, run.before) << "a refused file changed what was loaded";
+        EXPECT_NE(run.screens.find(": C:\\BAD.WAV"), std::string::npos) << run.screens;
+        continue;
+      }
+      EXPECT_EQ(run.after.name, "C:\\BAD.WAV");
+      EXPECT_EQ(run.after.count, frames);
+      if (holds_mono_ramp(file.name)) {
+        ASSERT_EQ(run.after.channels, 1);
+        for (long i = 0; i < frames; ++i)
+          ASSERT_EQ(run.after.samples[std::size_t(i)], ramp_sample(i)) << i;
+      }
+      for (std::size_t i = std::size_t(frames); i < run.after.samples.size(); ++i)
+        ASSERT_EQ(run.after.samples[i], 0) << i;
     }
-    EXPECT_EQ(run.after.name, "C:\\BAD.WAV");
-    EXPECT_EQ(run.after.count, frames);
-    if (holds_mono_ramp(file.name)) {
-      ASSERT_EQ(run.after.channels, 1);
-      for (long i = 0; i < frames; ++i) ASSERT_EQ(run.after.samples[std::size_t(i)], ramp_sample(i)) << i;
-    }
-    for (std::size_t i = std::size_t(frames); i < run.after.samples.size(); ++i)
-      ASSERT_EQ(run.after.samples[i], 0) << i;
-  }
 }
 
 TEST(MalformedWaveFiles, UnusualFilesLoadWithTheirOwnLayout) {
@@ -149,31 +171,33 @@ TEST(MalformedWaveFiles, UnusualFilesLoadWithTheirOwnLayout) {
       {"STEREO8", 8000, 2, 8, (128 - 125 - 127) + (128 - 120 - 127)},
       {"LOUDEST", 8000, 1, 16, -32768},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    write_file(drive / "GOOD.WAV", plain_wave(1000));
-    write_file(drive / "BAD.WAV", by_name(c.name));
-    const TwoLoads run = load_after_good(drive);
-    ASSERT_EQ(run.status, 0) << run.screens;
-    EXPECT_EQ(float(run.after.rate), float(c.rate));
-    EXPECT_EQ(run.after.channels, c.channels);
-    EXPECT_EQ(run.after.bits, c.bits);
-    EXPECT_EQ(run.after.samples[0], c.first_sample);
-  }
+  for (const Bench& bench : benches)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(bench.name + std::string(": ") + c.name);
+      write_file(drive / "GOOD.WAV", plain_wave(1000));
+      write_file(drive / "BAD.WAV", by_name(c.name));
+      const TwoLoads run = bench.two_loads(drive);
+      ASSERT_EQ(run.status, 0) << run.screens;
+      EXPECT_EQ(float(run.after.rate), float(c.rate));
+      EXPECT_EQ(run.after.channels, c.channels);
+      EXPECT_EQ(run.after.bits, c.bits);
+      EXPECT_EQ(run.after.samples[0], c.first_sample);
+    }
 }
 
 // At start-up there is nothing to go back to: a refused file asks for another
 // name, and the whole program never ends with an error report.
 TEST(MalformedWaveFiles, WholeProgramAtStartUp) {
-  for (const BadWave& file : bad_wave_files()) {
-    SCOPED_TRACE(file.name);
-    DriveFolder drive;
-    write_file(drive / "BAD.WAV", file.bytes);
-    const int status =
-        run_program_on("soundbench", soundbench::run, make_headless_front_end("BAD\ry"));
-    EXPECT_EQ(status, 3);
-    EXPECT_EQ(read_file(drive / "BAD.WAV"), file.bytes);
-  }
+  for (const Bench& bench : benches)
+    for (const BadWave& file : bad_wave_files()) {
+      SCOPED_TRACE(bench.name + (": " + file.name));
+      DriveFolder drive;
+      write_file(drive / "BAD.WAV", file.bytes);
+      const int status = run_program_on(
+          bench.name, bench.run, make_headless_front_end(bench.start_keys + std::string("BAD\ry")));
+      EXPECT_EQ(status, 3);
+      EXPECT_EQ(read_file(drive / "BAD.WAV"), file.bytes);
+    }
 }
 
 }  // namespace

@@ -87,21 +87,53 @@ std::vector<std::string> suite_programs() {
 // Replies typed at number prompts: ordinary, huge, negative, fractional, empty
 // and malformed ones.
 const char* const typed_numbers[] = {
-    "0", "1", "2", "3", "4", "5", "7", "8", "9", "10", "12", "16", "20", "50", "64", "100", "128",
-    "255", "256", "500", "1000", "1024", "2048", "4096", "8192", "16384", "32767", "32768",
-    "65535", "65536", "100000", "1E6", "1E9", "1E10", "1E30", "1E38", "3.4E38", "1E39", "1D300",
-    "-1", "-2", "-5", "-100", "-32768", "-32769", "-1E30", "-1E39", "0.5", "-0.5", ".25", "0.1",
-    "0.001", "1E-30", "1E-45", "1E-50", "3.14159", "2.5", "-99.9", "44100", "22050", "8000",
-    "123456789", "99999999999999999999", "&HFFFF", "&H7FFF", "&O777", "1,2", "1,2,3", "0,0",
-    "", " ", "-", "+", ".", "E", "1E", "--1", "1.2.3", "abc", "12abc", "\"5\"", " 7", "-0",
-    "1e5", "1d2", "5%", "6#", "7!"};
+    "0",      "1",      "2",      "3",     "4",     "5",         "7",
+    "8",      "9",      "10",     "12",    "16",    "20",        "50",
+    "64",     "100",    "128",    "255",   "256",   "500",       "1000",
+    "1024",   "2048",   "4096",   "8192",  "16384", "32767",     "32768",
+    "65535",  "65536",  "100000", "1E6",   "1E9",   "1E10",      "1E30",
+    "1E38",   "3.4E38", "1E39",   "1D300", "-1",    "-2",        "-5",
+    "-100",   "-32768", "-32769", "-1E30", "-1E39", "0.5",       "-0.5",
+    ".25",    "0.1",    "0.001",  "1E-30", "1E-45", "1E-50",     "3.14159",
+    "2.5",    "-99.9",  "44100",  "22050", "8000",  "123456789", "99999999999999999999",
+    "&HFFFF", "&H7FFF", "&O777",  "1,2",   "1,2,3", "0,0",       "",
+    " ",      "-",      "+",      ".",     "E",     "1E",        "--1",
+    "1.2.3",  "abc",    "12abc",  "\"5\"", " 7",    "-0",        "1e5",
+    "1d2",    "5%",     "6#",     "7!"};
 
 // Replies typed at name prompts: the drive's own files, missing names, paths,
 // odd characters and a long name.
 const char* const typed_names[] = {
-    "TONE", "TONE.WAV", "tone", "tone.wav", "STEREO", "C:\\TONE", "C:\\STEREO.WAV", "NOFILE",
-    "X", "OUT", "OUT.WAV", "NEW", "SAVE1", "PATH", "C:\\", "C:", "C:\\SUB\\", "C:\\NOPE\\X",
-    "\\", "A B", "\"Q,R\"", "Y", "N", "*", "?.WAV", "PIANO00.HAR", ".", "CON", "LPT1", "a:b",
+    "TONE",
+    "TONE.WAV",
+    "tone",
+    "tone.wav",
+    "STEREO",
+    "C:\\TONE",
+    "C:\\STEREO.WAV",
+    "NOFILE",
+    "X",
+    "OUT",
+    "OUT.WAV",
+    "NEW",
+    "SAVE1",
+    "PATH",
+    "C:\\",
+    "C:",
+    "C:\\SUB\\",
+    "C:\\NOPE\\X",
+    "\\",
+    "A B",
+    "\"Q,R\"",
+    "Y",
+    "N",
+    "*",
+    "?.WAV",
+    "PIANO00.HAR",
+    ".",
+    "CON",
+    "LPT1",
+    "a:b",
     "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"};
 
 std::string random_key_stream(uint32_t seed) {
@@ -141,7 +173,8 @@ std::string random_key_stream(uint32_t seed) {
     } else if (pick(16) == 0) {
       keys += '\x03';  // Control-C: a break, which ends the run
     } else {
-      const char controls[] = "\x01\x02\x04\x05\x06\x07\t\n\x0b\x0c\x0e\x10\x11\x13\x16\x17\x18\x19\x1a\x1c\x7f";
+      const char controls[] =
+          "\x01\x02\x04\x05\x06\x07\t\n\x0b\x0c\x0e\x10\x11\x13\x16\x17\x18\x19\x1a\x1c\x7f";
       keys += controls[pick(int(sizeof controls) - 1)];
     }
   }
@@ -173,15 +206,36 @@ std::string shown(const std::string& keys) {
 // ---------------------------------------------------------------------------- one run
 
 // The texts of the console's error report.
-const std::set<std::string> error_report_texts = {
-    "Division by zero", "Overflow", "Illegal function call", "Subscript out of range",
-    "Out of DATA", "Out of memory", "Out of string space", "Type mismatch",
-    "Bad file name or number", "File not found", "Bad file mode", "File already open",
-    "Device I/O error", "Bad record length", "Disk full", "Input past end of file",
-    "Bad record number", "Bad file name", "Too many files", "Permission denied",
-    "Disk not ready", "Disk-media error", "Path/File access error", "Path not found",
-    "Device timeout", "Device fault", "Out of paper", "Device unavailable",
-    "Out of stack space", "Unprintable error"};
+const std::set<std::string> error_report_texts = {"Division by zero",
+                                                  "Overflow",
+                                                  "Illegal function call",
+                                                  "Subscript out of range",
+                                                  "Out of DATA",
+                                                  "Out of memory",
+                                                  "Out of string space",
+                                                  "Type mismatch",
+                                                  "Bad file name or number",
+                                                  "File not found",
+                                                  "Bad file mode",
+                                                  "File already open",
+                                                  "Device I/O error",
+                                                  "Bad record length",
+                                                  "Disk full",
+                                                  "Input past end of file",
+                                                  "Bad record number",
+                                                  "Bad file name",
+                                                  "Too many files",
+                                                  "Permission denied",
+                                                  "Disk not ready",
+                                                  "Disk-media error",
+                                                  "Path/File access error",
+                                                  "Path not found",
+                                                  "Device timeout",
+                                                  "Device fault",
+                                                  "Out of paper",
+                                                  "Device unavailable",
+                                                  "Out of stack space",
+                                                  "Unprintable error"};
 
 constexpr int sanitizer_exit_status = 99;
 
@@ -216,7 +270,8 @@ std::vector<std::string> stray_entries(const fs::path& folder) {
 
 // Runs `program` of this build in `folder` (made fresh: drive/ with the drive
 // files, home/ and tmp/) with `keys` as its key input.
-RunOutcome run_with_keys(const std::string& program, const std::string& keys, const fs::path& folder) {
+RunOutcome run_with_keys(const std::string& program, const std::string& keys,
+                         const fs::path& folder) {
   RunOutcome outcome;
   fs::remove_all(folder);
   const fs::path drive = folder / "drive";
@@ -250,8 +305,10 @@ RunOutcome run_with_keys(const std::string& program, const std::string& keys, co
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, (logs / "keys").c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, (logs / "screen").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, (logs / "errors").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 1, (logs / "screen").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, (logs / "errors").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addchdir_np(&actions, drive.c_str());
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -304,7 +361,8 @@ RunOutcome run_with_keys(const std::string& program, const std::string& keys, co
   } else if (WIFSIGNALED(wait_status)) {
     outcome.failure = "killed by signal " + std::to_string(WTERMSIG(wait_status));
   } else if (status == 1 && !error_report_texts.count(report)) {
-    outcome.failure = report.empty() ? "status 1 without an error report" : "error report \"" + report + "\"";
+    outcome.failure =
+        report.empty() ? "status 1 without an error report" : "error report \"" + report + "\"";
   } else if (status != 0 && status != 1 && status != 2 && status != 3) {
     outcome.failure = "exit status " + std::to_string(status);
   }
@@ -339,8 +397,8 @@ struct Tally {
 // taken `program_seconds` in all (after at least `least_runs`). Failures are
 // reported to the test, with their key streams kept under the build folder.
 void run_jobs(const std::vector<Job>& jobs, double program_seconds, int least_runs) {
-  const fs::path sandbox = fs::temp_directory_path() /
-                           ("dftlab-random-keys-" + std::to_string(getpid()));
+  const fs::path sandbox =
+      fs::temp_directory_path() / ("dftlab-random-keys-" + std::to_string(getpid()));
   fs::create_directories(sandbox);
   const fs::path kept = fs::path(DFTLAB_BIN_DIR).parent_path() / "random-key-failures";
   std::mutex lock;
@@ -375,7 +433,8 @@ void run_jobs(const std::vector<Job>& jobs, double program_seconds, int least_ru
     }
   };
   const int workers = int(std::clamp<long>(
-      environment_number("DFTLAB_RANDOM_KEY_JOBS", long(std::thread::hardware_concurrency())), 1, 8));
+      environment_number("DFTLAB_RANDOM_KEY_JOBS", long(std::thread::hardware_concurrency())), 1,
+      8));
   std::vector<std::thread> threads;
   for (int w = 0; w < workers; ++w) threads.emplace_back(worker, w);
   for (std::thread& t : threads) t.join();
@@ -383,7 +442,8 @@ void run_jobs(const std::vector<Job>& jobs, double program_seconds, int least_ru
 
   for (const auto& [program, t] : tallies) {
     std::string endings;
-    for (const auto& [ending, count] : t.endings) endings += " " + ending + " x" + std::to_string(count);
+    for (const auto& [ending, count] : t.endings)
+      endings += " " + ending + " x" + std::to_string(count);
     std::printf("%-14s %3d runs in %5.1f s%s;%s\n", program.c_str(), t.runs, t.seconds,
                 t.skipped ? (" (" + std::to_string(t.skipped) + " left out for time)").c_str() : "",
                 endings.c_str());
