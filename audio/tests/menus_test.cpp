@@ -53,9 +53,13 @@ TEST_F(SoundbenchMenus, DisplayAndFileMenus) {
 }
 
 TEST_F(SoundbenchMenus, SynthesizerKeysReturnToTheMenu) {
-  // 3, 4 with its question answered N and Y, 8 and file-menu 6; afterwards the
-  // transforms still show their graphs.
-  const ProgramRun program = after_load("3" "4" "n" "4" "y" "8" "5" "6" "1" + ESC + "9");
+  // 3 with its bandwidth and eleven centres, 4 with its question answered N and
+  // Y and a song of no notes, 8 with its band, and file-menu 6 without a
+  // harmonics file; afterwards the transforms still show their graphs.
+  std::string centres;
+  for (int e = 0; e < 11; ++e) centres += "100\r";
+  const ProgramRun program = after_load("3" "0\r" + centres + "4" "n" "4" "y" "SONG\r" "X\r" +
+                                        "8" "100,8,1\r" "\r" "5" "6" "\r" "1" + ESC + "9");
   EXPECT_EQ(program.status, 0) << program.all();
   EXPECT_TRUE(program.shows("\nINPUT SONG? (Y/N)"));
   EXPECT_TRUE(program.shows("USE ARROWS TO MOVE CURSOR/ESC TO EXIT"));
