@@ -180,7 +180,7 @@ void direct_dft(StretchState& s) {
 
 Real polar_phase(Real re, Real im) {
   if (re == 0) return im > 0 ? 90 : im < 0 ? -90 : 0;
-  Real a = arc_tangent(im / re) * 180 / PI;
+  Single a = arc_tangent(im / re) * 180 / PI;
   if (re > 0) return a;
   // Left half-plane: the arc tangent answers for the opposite quadrant.
   return im < 0 ? a - 180 : a + 180;

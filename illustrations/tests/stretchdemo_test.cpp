@@ -149,4 +149,21 @@ TEST(StretchDemo, PhaseLiesInTheQuadrantOfThePoint) {
     EXPECT_NEAR(double(stretchdemo::polar_phase(c.re, c.im)), c.degrees, 1e-4) << c.re << ", " << c.im;
 }
 
+TEST(StretchDemo, LeftHalfPhaseTurnsTheStoredArcTangent) {
+  // The arc tangent in degrees is stored in single precision before the half
+  // turn is added or taken off; rounding only once would show another fifth
+  // decimal (122.91698 instead of 122.91699).
+  const struct {
+    float re, im, phase;
+  } cases[] = {
+      {-2.20138526f, 3.40061259f, 122.916992f},
+      {-1.6509397f, -2.19985628f, -126.88736f},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(float(stretchdemo::polar_phase(c.re, c.im)), c.phase) << c.re << ", " << c.im;
+    EXPECT_EQ(dftlab::format_using_text("+###.#####", {dftlab::Real(float(stretchdemo::polar_phase(c.re, c.im)))}),
+              c.phase > 0 ? "+122.91699" : "-126.88736");
+  }
+}
+
 }  // namespace
