@@ -1,5 +1,6 @@
 #include "illustrations/ditherdemo.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -55,32 +56,44 @@ Real measure(Console& con, Real level, Real step) {
   return floor_value((level + noise) / step) * step;
 }
 
-// Column arrays of the passes. The segment table keeps every column within
-// 0..400, checked once at start, so the passes index the storage directly.
-struct Columns {
-  Single* low_sum;
-  Single* high_sum;
-  int* xpos;
+// The waveform column by column, as the segment table gives it: the two levels
+// and the x position (column less its segment's shift), the same in every pass.
+struct Column {
+  Single low, high;
+  int x;
 };
+using Waveform = std::array<Column, last_column + 1>;
 
-void measure_pass(Console& con, Real step, const Segment (&table)[segment_count], Columns c) {
+Waveform waveform_of(const Segment (&table)[segment_count], dftlab::Array1<int>& xpos) {
+  Waveform columns{};
   int first = 0;
   for (const Segment& seg : table) {
     for (int j = first; j <= seg.last; ++j) {
-      c.xpos[j] = int(floor_value(j - seg.shift));
-      c.low_sum[j] = c.low_sum[j] + measure(con, seg.low, step);
-      c.high_sum[j] = c.high_sum[j] + measure(con, seg.high, step);
+      xpos(j) = int(floor_value(j - seg.shift));
+      columns[std::size_t(j)] = {seg.low, seg.high, xpos(j)};
     }
     first = int(seg.last) + 1;
   }
+  return columns;
 }
 
-void draw_averages(Console& con, Columns c, int pass) {
+// One pass: every column measured at its low level, then at its high level,
+// columns in order, each measurement added to its running sum.
+void measure_pass(Console& con, Real step, const Waveform& columns, Single* low_sum,
+                  Single* high_sum) {
+  for (std::size_t j = 0; j < columns.size(); ++j) {
+    low_sum[j] = low_sum[j] + measure(con, columns[j].low, step);
+    high_sum[j] = high_sum[j] + measure(con, columns[j].high, step);
+  }
+}
+
+void draw_averages(Console& con, const Waveform& columns, const Single* low_sum,
+                   const Single* high_sum, int pass) {
   console_clear(con);
-  for (int j = 1; j <= last_column; ++j) {
-    Real x = c.xpos[j] + x_offset;
-    graphics_line(con, x, illustrations::as_single(c.low_sum[j] / pass + y_offset), x,
-                  illustrations::as_single(c.high_sum[j] / pass + y_offset));
+  for (std::size_t j = 1; j < columns.size(); ++j) {
+    Real x = columns[j].x + x_offset;
+    graphics_line(con, x, illustrations::as_single(low_sum[j] / pass + y_offset), x,
+                  illustrations::as_single(high_sum[j] / pass + y_offset));
   }
   console_locate(con, 1, 50);
   console_print(con, Single(pass));
@@ -122,13 +135,12 @@ void run(Console& con, DitherState& s) {
   array_dim(s.low_sum, 0, last_column);
   array_dim(s.high_sum, 0, last_column);
   array_dim(s.xpos, 0, last_column);
-  for (const Segment& seg : table) checked_subscript(seg.last, 0, last_column);
-  Columns columns{s.low_sum.data(), s.high_sum.data(), s.xpos.data()};
+  const Waveform columns = waveform_of(table, s.xpos);
   illustrations::ask_number(con, "INPUT A/D DYNAMIC RANGE AS 2^N.  N =", s.bits, bits_problem);
   s.step = 100 / power(2, s.bits);
   for (int pass = 1; pass <= s.pass_count; ++pass) {
-    measure_pass(con, s.step, table, columns);
-    draw_averages(con, columns, pass);
+    measure_pass(con, s.step, columns, s.low_sum.data(), s.high_sum.data());
+    draw_averages(con, columns, s.low_sum.data(), s.high_sum.data(), pass);
     s.passes_done = pass;
     // The pause paces a person's view; with no one watching it is skipped.
     if (con.front_end().interactive()) pause_seconds(con, pass_pause_seconds(pass));

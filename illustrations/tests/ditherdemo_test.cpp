@@ -70,6 +70,9 @@ TEST(DitherDemo, SumsFollowTheFixedRandomSequence) {
     ASSERT_EQ(float(result.state.low_sum(j)), model.low[j]) << "column " << j;
     ASSERT_EQ(float(result.state.high_sum(j)), model.high[j]) << "column " << j;
   }
+  // Shifted rows start at the x positions where the previous row ended.
+  const int xpos[][2] = {{0, 0}, {162, 162}, {163, 153}, {172, 162}, {173, 153}, {277, 237}, {278, 232}, {400, 354}};
+  for (const auto& [column, x] : xpos) EXPECT_EQ(result.state.xpos(column), x) << "column " << column;
 }
 
 TEST(DitherDemo, OneBitConverterKeepsEveryStrokeBetweenItsTwoLevels) {
