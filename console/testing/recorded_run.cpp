@@ -15,6 +15,13 @@ Shot shot_of(const Screen& screen) {
   return shot;
 }
 
+std::vector<std::string> Shot::rows() const {
+  std::vector<std::string> kept;
+  for (const std::string& line : lines_of(text))
+    if (line.find_first_not_of(' ') != std::string::npos) kept.push_back(line);
+  return kept;
+}
+
 namespace {
 
 // Passes everything to the headless front end and keeps a shot at each key

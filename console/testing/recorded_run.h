@@ -25,6 +25,8 @@ struct Shot {
     return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)];
   }
   bool lit(int x, int y) const { return colour(x, y) > 0; }
+  // The rows of the text that hold more than blanks.
+  std::vector<std::string> rows() const;
 };
 
 Shot shot_of(const Screen& screen);
