@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "console/testing/recorded_run.h"
 #include "networks/meshsolver.h"
 
 namespace dftlab {
@@ -71,77 +72,14 @@ TEST(MeshSolverPhase, QuadrantsInDegrees) {
 
 // ------------------------------------------------------------------ whole runs
 
-struct Shot {
-  std::string text;
-  int mode;
-  std::vector<uint8_t> pixels;
-  int width;
-};
-
-// Headless key input that keeps the screen at every key wait.
-class RecordingFrontEnd : public FrontEnd {
- public:
-  RecordingFrontEnd(std::string keys, std::vector<Shot>* shots, bool keep_pixels)
-      : inner_(make_headless_front_end(std::move(keys))), shots_(shots), keep_pixels_(keep_pixels) {}
-  std::string poll_key(const Screen& screen) override { return inner_->poll_key(screen); }
-  std::string wait_key(const Screen& screen) override {
-    if (screen.generation != recorded_generation_) {
-      recorded_generation_ = screen.generation;
-      shots_->push_back({screen.text(), screen.mode,
-                         keep_pixels_ ? screen.pixels : std::vector<uint8_t>(), screen.width});
-    }
-    return inner_->wait_key(screen);
-  }
-  void present(const Screen& screen, bool now) override { inner_->present(screen, now); }
-  bool interactive() const override { return false; }
-  bool take_break() override { return inner_->take_break(); }
-  void flush_keys() override { inner_->flush_keys(); }
-  void shut_down() override { inner_->shut_down(); }
-
- private:
-  std::unique_ptr<FrontEnd> inner_;
-  std::vector<Shot>* shots_;
-  bool keep_pixels_;
-  unsigned long recorded_generation_ = ~0UL;
-};
-
-struct ProgramRun {
-  int status;
-  std::vector<Shot> shots;
-
-  // The last screen at a key wait that holds `text`.
-  const Shot* last_with(const std::string& text) const {
-    for (auto it = shots.rbegin(); it != shots.rend(); ++it) {
-      if (it->text.find(text) != std::string::npos) return &*it;
-    }
-    return nullptr;
-  }
-  // The first screen at a key wait that holds `text`.
-  const Shot* first_with(const std::string& text) const {
-    for (const Shot& s : shots) {
-      if (s.text.find(text) != std::string::npos) return &s;
-    }
-    return nullptr;
-  }
-  int count_with(const std::string& text) const {
-    int n = 0;
-    for (const Shot& s : shots) n += s.text.find(text) != std::string::npos;
-    return n;
-  }
-};
+using testing::lines_of;
+using testing::Shot;
+using ProgramRun = testing::RecordedRun;
 
 ProgramRun run_meshsolver(const std::string& keys, bool keep_pixels = false) {
-  ProgramRun run;
-  run.status = run_program_on("meshsolver", meshsolver::run,
-                              std::make_unique<RecordingFrontEnd>(keys, &run.shots, keep_pixels));
-  return run;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
+  testing::RecordOptions options;
+  options.keep_pixels = keep_pixels;
+  return testing::run_recorded("meshsolver", meshsolver::run, keys, options);
 }
 
 // Listing lines of a screen: those that end with a phase or the zero text.

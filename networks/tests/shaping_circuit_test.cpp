@@ -17,7 +17,7 @@ namespace {
 using shaping_test::fill_spectrum;
 using shaping_test::run_operation;
 using step_test::ProgramRun;
-using step_test::screen_lines;
+using step_test::lines_of;
 using step_workbench::Bench;
 using step_workbench::StepWorkbench;
 using Complex = std::complex<long double>;
@@ -170,14 +170,14 @@ TEST(StepcircuitRun, CircuitEntryConvolutionInverseAndStopNotice) {
            line.substr(41, 8) == "+0.50000" && line.substr(55, 7) == "0.00000";
   };
   int step_lines = 0;
-  for (const std::string& line : screen_lines(run.screen(response))) step_lines += is_step_line(line);
+  for (const std::string& line : lines_of(run.screen(response))) step_lines += is_step_line(line);
   EXPECT_EQ(step_lines, 4) << run.screen(response);
   // The plot of its spectrum: scale label |bin 1| = 0.5 * 0.65328.
   const int plot = run.find("PRESENT DATA GRAPHICALLY", response);
   ASSERT_GE(plot, 0);
   const int plotted = run.find("TIME =", plot);
   ASSERT_GE(plotted, 0);
-  EXPECT_EQ(screen_lines(run.screen(plotted))[7], "  0.33") << run.screen(plotted);
+  EXPECT_EQ(lines_of(run.screen(plotted))[7], "  0.33") << run.screen(plotted);
   EXPECT_NE(run.last_screen.find("STOP in module STEPCIRCUIT"), std::string::npos)
       << run.last_screen;
 }
@@ -188,7 +188,7 @@ TEST(StepcircuitRun, ConvolutionBeforeACircuitSaysSoAndKeepsTheMenu) {
   ASSERT_EQ(run.status, 0) << run.last_screen;
   const int notice = run.find("NO CIRCUIT ENTERED - SELECT 5 = INPUT CIRCUIT FIRST");
   ASSERT_GE(notice, 0);
-  const std::vector<std::string> lines = screen_lines(run.screen(notice));
+  const std::vector<std::string> lines = lines_of(run.screen(notice));
   EXPECT_EQ(lines[2], "NO CIRCUIT ENTERED - SELECT 5 = INPUT CIRCUIT FIRST");
   EXPECT_EQ(lines[3], "ENTER TO CONTINUE?");
   const int shown = run.find("TIME =", notice);

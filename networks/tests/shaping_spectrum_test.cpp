@@ -16,13 +16,13 @@ namespace {
 using shaping_test::fill_spectrum;
 using shaping_test::run_operation;
 using step_test::ProgramRun;
-using step_test::screen_lines;
+using step_test::lines_of;
 
 using Operation = void (*)(Console&, StepWorkbench&);
 
 int count_lines(const std::string& screen, const std::string& line) {
   int count = 0;
-  for (const std::string& text : screen_lines(screen)) count += text == line;
+  for (const std::string& text : lines_of(screen)) count += text == line;
   return count;
 }
 
@@ -125,7 +125,7 @@ TEST(ShapingResponse, CutoffIsAskedAgainUntilItIsNotZeroAndAtMostTheTopHarmonic)
   // 0, above 7, no number, beyond the single range, rounding to 0 in single.
   const std::string last = dialogue_screen(wb, gaussian_response, "0\r8\rX\r-1E50\r1E-50\r7.5\r5\r");
   ASSERT_FALSE(last.empty());
-  const std::vector<std::string> lines = screen_lines(last);
+  const std::vector<std::string> lines = lines_of(last);
   EXPECT_EQ(lines[2], "ENTER THE 3db CUTOFF HARMONIC NUMBER (1 TO  7 )") << last;
   EXPECT_EQ(lines[3], "? 0") << last;
   EXPECT_EQ(count_lines(last, "ENTER THE 3db CUTOFF HARMONIC NUMBER (1 TO  7 )"), 7) << last;
@@ -194,8 +194,8 @@ TEST(ShapingTruncate, NegativeZeroAndTooLargeCutoffsAreAskedAgain) {
   const std::string last = dialogue_screen(wb, truncate_harmonics, "-3\r0\r8\r-0.4\r\r3\r");
   ASSERT_FALSE(last.empty());
   EXPECT_EQ(count_lines(last, "CUTOFF MUST NOT BE NEGATIVE"), 2) << last;
-  EXPECT_EQ(screen_lines(last)[2], "ENTER CUTOFF FREQUENCY? -3") << last;
-  EXPECT_EQ(screen_lines(last)[3], "CUTOFF MUST NOT BE NEGATIVE") << last;
+  EXPECT_EQ(lines_of(last)[2], "ENTER CUTOFF FREQUENCY? -3") << last;
+  EXPECT_EQ(lines_of(last)[3], "CUTOFF MUST NOT BE NEGATIVE") << last;
   EXPECT_EQ(count_lines(last, "ENTER CUTOFF FREQUENCY?"), 1) << last;
   for (int i = 0; i < wb.point_count; ++i) {
     EXPECT_EQ(Real(wb.data_re(i)) == 0, i >= 3 && i <= 13) << i;
@@ -234,7 +234,7 @@ TEST(ShapingMenu, StepresponseOffersTheShapingsAndLeavesOnFourFiveAndSix) {
   EXPECT_EQ(screen_kinds(run), ".M.MDMSDMSDMSDMSDStDMSwDMSwDM");
   const int menu = run.find("MODIFY SPECTRUM MENU");
   ASSERT_GE(menu, 0);
-  const std::vector<std::string> lines = screen_lines(run.screen(menu));
+  const std::vector<std::string> lines = lines_of(run.screen(menu));
   const std::vector<std::string> expected = {
       "                              MODIFY SPECTRUM MENU", "", "",
       "     1 = TRUNCATE SPECTRUM", "",

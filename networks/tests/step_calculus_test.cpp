@@ -12,7 +12,7 @@ namespace dftlab::stepcalculus {
 namespace {
 
 using step_test::ProgramRun;
-using step_test::screen_lines;
+using step_test::lines_of;
 
 ProgramRun run_stepcalculus(const std::string& keys) {
   return step_test::run_on_keys("stepcalculus", stepcalculus::run, keys);
@@ -61,7 +61,7 @@ TEST(StepCalculusSeries, TableShowsTheTimeSignalThenItsSpectrum) {
   ASSERT_GE(time_page, 0);
   const int spectrum_page = run.find("FREQ   F(COS)       F(SIN)       FREQ   F(COS)       F(SIN)");
   ASSERT_GT(spectrum_page, time_page);
-  const std::vector<std::string> lines = screen_lines(run.screen(spectrum_page));
+  const std::vector<std::string> lines = lines_of(run.screen(spectrum_page));
   static const std::regex bin_one(
       R"(  1    [+-]0\.00000     -0\.63662       33    [+-]0\.00000     [+-]0\.0\d{4})");
   static const std::regex bin_three(R"(  3    [+-]0\.00000     -0\.21221       35 .*)");
@@ -120,7 +120,7 @@ TEST(StepCalculusGuards, RefuseBeforeGenerationAndOutsideTheSpectrum) {
   const std::string generate_row = std::string(19, ' ') + "MUST GENERATE FUNCTION FIRST";
   std::vector<std::string> refusals;
   for (const std::string& screen : run.screens) {
-    const std::vector<std::string> lines = screen_lines(screen);
+    const std::vector<std::string> lines = lines_of(screen);
     if (lines.size() < 13) continue;
     if (lines[9] == domain_row) {
       refusals.push_back(lines[9]);
@@ -147,7 +147,7 @@ TEST(StepCalculusStartUp, AcceptsFourteenAndRefusesFifteen) {
   const int menu = run.find("MAIN MENU");
   ASSERT_GT(menu, 0);
   EXPECT_NE(run.screen(menu - 1).find("N MUST BE A WHOLE NUMBER FROM 1 TO 14"), std::string::npos);
-  const std::vector<std::string> lines = screen_lines(run.screen(menu));
+  const std::vector<std::string> lines = lines_of(run.screen(menu));
   EXPECT_EQ(lines[11], "     5 = INVERSE TRANSFORM");
   EXPECT_EQ(lines[15], "     7 = EXIT");
   EXPECT_EQ(lines[17], "          MAKE SELECTION :");

@@ -17,7 +17,7 @@ namespace {
 
 using step_test::ProgramRun;
 using step_test::run_on_keys;
-using step_test::screen_lines;
+using step_test::lines_of;
 
 ProgramRun run_stepresponse(const std::string& keys) {
   return run_on_keys("stepresponse", stepresponse::run, keys);
@@ -28,7 +28,7 @@ std::vector<int> table_indices(const std::string& screen) {
   static const std::regex line(
       R"(^ *(\d+)   [ %][+-]\d+\.\d{5}     ?[ %][+-]\d+\.\d{5}       *\d+ .*)");
   std::vector<int> indices;
-  for (const std::string& text : screen_lines(screen)) {
+  for (const std::string& text : lines_of(screen)) {
     std::smatch match;
     if (std::regex_match(text, match, line)) indices.push_back(std::stoi(match[1]));
   }
@@ -81,7 +81,7 @@ TEST(StepTable, StepSpectrumHasMinusTwoOverNpInOddBins) {
             std::string::npos)
       << screen;
   // The transform entry's heading: row 3, under the time line and pause.
-  EXPECT_EQ(screen_lines(screen)[1], "TIME = 0");
+  EXPECT_EQ(lines_of(screen)[1], "TIME = 0");
 }
 
 TEST(StepTable, InverseTransformReturnsTheStep) {
@@ -89,7 +89,7 @@ TEST(StepTable, InverseTransformReturnsTheStep) {
   EXPECT_EQ(run.status, 0);
   const int shown = run.find("TIME = 0", run.find("TIME = 0") + 1);
   ASSERT_GE(shown, 0);
-  const std::vector<std::string> lines = screen_lines(run.screen(shown));
+  const std::vector<std::string> lines = lines_of(run.screen(shown));
   static const std::regex step_line(
       R"( *(\d)    -1\.00000     [+-]0\.00000        (\d)    \+1\.00000     [+-]0\.00000)");
   int matched = 0;
@@ -133,12 +133,12 @@ TEST(StepDisplay, OnlyASingleYSelectsTheGraph) {
   EXPECT_TRUE(table_indices(run.screen(graph)).empty()) << run.screen(graph);
 }
 
-bool lit(const Screen& screen, int x, int y) {
+bool lit(const step_test::Shot& screen, int x, int y) {
   return screen.pixels[std::size_t(y * screen.width + x)] == 15;
 }
 
 // Trace pixels in the plot area between the axis and the right end, rows y0..y1-1.
-int lit_pixels(const Screen& screen, int y0, int y1) {
+int lit_pixels(const step_test::Shot& screen, int y0, int y1) {
   int count = 0;
   for (int y = y0; y < y1; ++y) {
     for (int x = 50; x <= 560; ++x) count += lit(screen, x, y);
@@ -151,10 +151,10 @@ TEST(StepPlot, StepSpectrumReachesTheTickInBinsOneAndFifteen) {
   EXPECT_EQ(run.status, 0);
   const int shown = run.find("TIME = 0");
   ASSERT_GE(shown, 0);
-  const Screen& plot = run.frames.at(std::size_t(shown));
+  const step_test::Shot& plot = run.frames.at(std::size_t(shown));
   EXPECT_EQ(plot.mode, 9);
   // |bin 1| = 0.125 / sin(pi/16)
-  EXPECT_EQ(screen_lines(run.screen(shown))[7], "  0.64");
+  EXPECT_EQ(lines_of(run.screen(shown))[7], "  0.64");
   EXPECT_TRUE(lit(plot, 81, 100));   // bin 1: x = 50 + 500/16
   EXPECT_TRUE(lit(plot, 519, 100));  // bin 15
   EXPECT_TRUE(lit(plot, 300, 300));  // bin 8 on the baseline
@@ -170,11 +170,11 @@ TEST(StepPlot, AllZeroArrayIsDrawnFlat) {
   EXPECT_EQ(run.status, 0) << run.last_screen;
   const int spectrum = run.find("TIME = 0");
   ASSERT_GE(spectrum, 0);
-  EXPECT_EQ(screen_lines(run.screen(spectrum))[7], "  0.00");
+  EXPECT_EQ(lines_of(run.screen(spectrum))[7], "  0.00");
   EXPECT_EQ(lit_pixels(run.frames.at(std::size_t(spectrum)), 50, 300), 11);  // the tick only
   const int signal = run.find("TIME = 0", spectrum + 1);
   ASSERT_GE(signal, 0);
-  EXPECT_EQ(screen_lines(run.screen(signal))[5], "  0.00");
+  EXPECT_EQ(lines_of(run.screen(signal))[5], "  0.00");
   EXPECT_EQ(run.last_screen.find("Division"), std::string::npos);
 }
 
@@ -185,12 +185,12 @@ TEST(StepStartUp, ExponentIsAskedUntilWholeAndInRange) {
   ASSERT_GT(menu, 0);
   const std::string& asked = run.screen(menu - 1);
   int refusals = 0;
-  for (const std::string& line : screen_lines(asked)) {
+  for (const std::string& line : lines_of(asked)) {
     refusals += line == "N MUST BE A WHOLE NUMBER FROM 1 TO 13";
   }
   EXPECT_EQ(refusals, 4) << asked;
   EXPECT_NE(asked.find("Redo from start"), std::string::npos) << asked;
-  EXPECT_EQ(screen_lines(asked)[1], "INPUT NUMBER OF DATA POINTS AS 2^N");
+  EXPECT_EQ(lines_of(asked)[1], "INPUT NUMBER OF DATA POINTS AS 2^N");
   const int table = run.find("TIME = 0");
   ASSERT_GE(table, 0);
   EXPECT_EQ(table_indices(run.screen(table)), index_range(0, 3));
@@ -202,7 +202,7 @@ TEST(StepMenu, KeysThatSelectNothingOnlyRedrawTheMenu) {
   const int menu = run.find("MAIN MENU");
   ASSERT_GE(menu, 0);
   EXPECT_EQ(int(run.screens.size()), menu + 1);
-  const std::vector<std::string> lines = screen_lines(run.screen(menu));
+  const std::vector<std::string> lines = lines_of(run.screen(menu));
   EXPECT_EQ(lines[0], "                              MAIN MENU");
   EXPECT_EQ(lines[3], "     1 = GENERATE STEP FUNCTION & TRANSFORM");
   EXPECT_EQ(lines[5], "     2 = FORWARD TRANSFORM");
