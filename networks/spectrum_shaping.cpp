@@ -27,13 +27,14 @@ bool cutoff_accepted(const StepWorkbench& wb, const Cutoff& cutoff) {
   return cutoff.fits && cutoff.value != 0 && cutoff.value <= wb.top_harmonic;
 }
 
-// The dialogue of both weightings: the prompt names the range, the answer is
-// asked again until it is accepted.
+// The dialogue of both weightings: the prompt names the range and the answer
+// follows on its line, asked again until it is accepted.
 Single read_response_cutoff(Console& con, const StepWorkbench& wb) {
   console_clear(con);
   print_empty_lines(con, 2);
   for (;;) {
-    console_print(con, "ENTER THE 3db CUTOFF HARMONIC NUMBER (1 TO ", Single(wb.top_harmonic), ")");
+    console_print(con, "ENTER THE 3db CUTOFF HARMONIC NUMBER (1 TO ", Single(wb.top_harmonic), ")",
+                  semicolon);
     std::string text;
     input_line(con, "", {text});
     const Cutoff cutoff = cutoff_from(text);

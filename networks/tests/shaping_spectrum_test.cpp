@@ -126,9 +126,12 @@ TEST(ShapingResponse, CutoffIsAskedAgainUntilItIsNotZeroAndAtMostTheTopHarmonic)
   const std::string last = dialogue_screen(wb, gaussian_response, "0\r8\rX\r-1E50\r1E-50\r7.5\r5\r");
   ASSERT_FALSE(last.empty());
   const std::vector<std::string> lines = lines_of(last);
-  EXPECT_EQ(lines[2], "ENTER THE 3db CUTOFF HARMONIC NUMBER (1 TO  7 )") << last;
-  EXPECT_EQ(lines[3], "? 0") << last;
-  EXPECT_EQ(count_lines(last, "ENTER THE 3db CUTOFF HARMONIC NUMBER (1 TO  7 )"), 7) << last;
+  // Each answer is typed on the line of its prompt.
+  const std::string prompt = "ENTER THE 3db CUTOFF HARMONIC NUMBER (1 TO  7 )? ";
+  const std::vector<std::string> answers = {"0", "8", "X", "-1E50", "1E-50", "7.5", "5"};
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    EXPECT_EQ(lines.at(2 + i), prompt + answers[i]) << last;
+  }
   EXPECT_EQ(Real(wb.data_re(5)), Real(Single(Real(Single(1.0L / 6)) * Single(gaussian_weight(5, 5)))));
 }
 
