@@ -223,7 +223,9 @@ void plot_transfer_magnitude(Console& con, const MeshSolver& state) {
   // A trace with nothing to scale (no steps, a zero termination or an all-zero
   // result) is drawn flat on the axis.
   Real full_scale = rt * maximum;
-  Real x_step = plotted_steps > 0 ? 600 / Real(plotted_steps) : 0;
+  Single x_step = plotted_steps > 0 ? 600 / Real(plotted_steps) : 0;
+  // Held with 64-bit mantissas: for a tiny result the scale lies beyond the
+  // single range.
   Real y_scale = full_scale != 0 ? 200 / full_scale : 0;
 
   console_locate(con, 8, 1);
