@@ -10,7 +10,9 @@
 // PROGRAM-N.keys and run the same way.
 //
 // DFTLAB_RANDOM_KEY_RUNS (runs per program, 24) and DFTLAB_RANDOM_KEY_SECONDS
-// (the time one program's runs may take in all, 30) make a longer run.
+// (the time one program's runs may take in all, 30) make a longer run;
+// DFTLAB_RANDOM_KEY_SHOW=1 lists the key streams that ended in an error report;
+// DFTLAB_RANDOM_KEY_PROGRAM=NAME runs only that program.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -141,6 +143,13 @@ std::string random_key_stream(uint32_t seed) {
   const auto pick = [&](int n) { return int(random() % uint32_t(n)); };
   const int tokens = 10 + pick(140);
   std::string keys;
+  // Half the streams begin as a session with a recording does: a rate, the name
+  // of one of the drive's files, the answer to a question and Escape. To a
+  // program that asks something else first these are just more keys.
+  if (pick(2) == 0) {
+    keys +=
+        std::string(pick(2) ? "8000" : "22050") + "\r" + (pick(2) ? "TONE" : "STEREO") + "\ry\x1b";
+  }
   for (int t = 0; t < tokens; ++t) {
     const int kind = pick(100);
     if (kind < 28) {
@@ -405,6 +414,7 @@ void run_jobs(const std::vector<Job>& jobs, double program_seconds, int least_ru
   std::map<std::string, Tally> tallies;
   std::vector<std::string> failures;
   std::atomic<std::size_t> next{0};
+  const bool show_reports = environment_number("DFTLAB_RANDOM_KEY_SHOW", 0) != 0;
   const auto worker = [&](int number) {
     for (std::size_t i; (i = next++) < jobs.size();) {
       const Job& job = jobs[i];
@@ -423,6 +433,9 @@ void run_jobs(const std::vector<Job>& jobs, double program_seconds, int least_ru
       Tally& t = tallies[job.program];
       t.seconds += outcome.seconds;
       ++t.endings[outcome.ending];
+      if (show_reports && !outcome.ending.starts_with("status "))
+        std::printf("%s %s: %s after %s\n", job.program.c_str(), job.name.c_str(),
+                    outcome.ending.c_str(), shown(job.keys).c_str());
       if (!outcome.failure.empty()) {
         fs::create_directories(kept);
         const fs::path keys_file = kept / (job.program + "-" + job.name + ".keys");
@@ -455,11 +468,12 @@ TEST(RandomKeys, EveryProgramEndsCleanly) {
   const std::vector<std::string> programs = suite_programs();
   ASSERT_FALSE(programs.empty());
   const long runs = environment_number("DFTLAB_RANDOM_KEY_RUNS", 24);
+  const char* only = std::getenv("DFTLAB_RANDOM_KEY_PROGRAM");
   std::vector<Job> jobs;
   // Round by round, so that a slow program does not hold up the others' first runs.
   for (long n = 0; n < runs; ++n)
     for (const std::string& program : programs) {
-      if (!is_built(program)) continue;
+      if (!is_built(program) || (only && *only && program != only)) continue;
       const uint32_t seed = stable_hash(program) + uint32_t(n);
       jobs.push_back({program, std::to_string(n), random_key_stream(seed)});
     }
