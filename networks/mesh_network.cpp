@@ -40,15 +40,38 @@ Real reactance(MeshNetwork& network, int i, int j, Real omega, Real frequency,
 
 }  // namespace
 
-void ask_mesh_count(Console& con, MeshNetwork& network, std::string_view prompt) {
+namespace {
+
+template <typename T>
+Real held_bytes(const Array2<T>& a) {
+  return Real(a.upper1() - a.lower1() + 1) * Real(a.upper2() - a.lower2() + 1) * Real(sizeof(T));
+}
+
+// Bytes of element_table and impedance_system for `meshes` meshes.
+Real mesh_array_bytes(Real meshes) {
+  const Real n = meshes + 1;
+  return (4 * n * n + 3 * n * (n + 1)) * Real(sizeof(Single));
+}
+
+}  // namespace
+
+void ask_mesh_count(Console& con, MeshNetwork& network, std::string_view prompt,
+                    Real other_bytes) {
+  Real held = 0;
+  for (const auto& table : network.element_table) held += held_bytes(table);
+  for (const auto& part : network.impedance_system) held += held_bytes(part);
   for (;;) {
     Single count;
     input_line(con, prompt, {count});
-    if (count >= 1 && Real(count) == floor_value(count)) {
+    if (count < 1 || Real(count) != floor_value(count)) {
+      console_print(con, "NUMBER OF MESHES MUST BE A WHOLE NUMBER OF 1 OR MORE");
+    } else if (mesh_array_bytes(count) + other_bytes > free_memory(con) + held) {
+      // Arrays that do not fit would end the program with "Out of memory".
+      console_print(con, "TOO MANY MESHES FOR THE MEMORY");
+    } else {
       network.mesh_count = count;
       return;
     }
-    console_print(con, "NUMBER OF MESHES MUST BE A WHOLE NUMBER OF 1 OR MORE");
   }
 }
 

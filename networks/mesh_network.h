@@ -41,9 +41,12 @@ struct MeshNetwork {
 enum class MeshCaller { meshsolver, stepcircuit };
 
 // Asks `prompt` until the answer is a whole number of 1 or more (a smaller or
-// fractional count would leave the source row or the tables without meaning),
-// and stores it in `mesh_count`. Allocates nothing.
-void ask_mesh_count(Console& con, MeshNetwork& network, std::string_view prompt);
+// fractional count would leave the source row or the tables without meaning)
+// whose circuit arrays, with `other_bytes` more, fit in the free memory once the
+// network's present arrays are given back; stores it in `mesh_count`.
+// Allocates nothing.
+void ask_mesh_count(Console& con, MeshNetwork& network, std::string_view prompt,
+                    Real other_bytes = 0);
 
 // Creates element_table (0..3, 0..M, 0..M) and impedance_system
 // (0..2, 0..M, 0..M+1) anew for `mesh_count`, all zero.

@@ -152,7 +152,9 @@ void start_up(Console& con, MeshSolver& state) {
   }
   compute_decades(state);
 
-  ask_mesh_count(con, state.network, "ENTER THE NUMBER OF MESHES");
+  const Real transfer_bytes =
+      3 * (Real(round_to_int(state.listing_length)) + 1) * Real(sizeof(Single));
+  ask_mesh_count(con, state.network, "ENTER THE NUMBER OF MESHES", transfer_bytes);
   allocate_mesh_arrays(state.network);
   array_dim(state.transfer_table, 0, 2, 0, state.listing_length);
   enter_circuit(con, state.network, MeshCaller::meshsolver);

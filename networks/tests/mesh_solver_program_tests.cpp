@@ -190,14 +190,15 @@ TEST(MeshSolverProgram, UnusableStartUpValuesAreAskedAgain) {
   ProgramRun run = run_meshsolver(
       "0,1000\r1000,10\r-1,10\r10,2E38\r10,1000\r"  // range
       "0\r-5\r1E6\r10\r"                             // steps per decade
-      "0\r1.5\r-2\r1\r"                              // meshes
+      "0\r1.5\r-2\r5000\r1\r"                        // meshes
       "\r2,0,0\r1\r\r9");
   EXPECT_EQ(run.status, 0);
   for (const char* message :
        {"FREQUENCY RANGE MUST BE 0 < FMIN <= FMAX <= 1E38\nENTER DESIRED FREQUENCY RANGE (FMIN, FMAX)? ",
         "STEPS PER DECADE MUST BE ABOVE 0\nENTER NUMBER OF FREQUENCY STEPS PER DECADE? ",
         "TOO MANY STEPS FOR THIS RANGE\nENTER NUMBER OF FREQUENCY STEPS PER DECADE? ",
-        "NUMBER OF MESHES MUST BE A WHOLE NUMBER OF 1 OR MORE\nENTER THE NUMBER OF MESHES? "}) {
+        "NUMBER OF MESHES MUST BE A WHOLE NUMBER OF 1 OR MORE\nENTER THE NUMBER OF MESHES? ",
+        "ENTER THE NUMBER OF MESHES? 5000\nTOO MANY MESHES FOR THE MEMORY\n"}) {
     EXPECT_NE(run.first_with(message), nullptr) << message;
   }
   const Shot* listing = run.last_with(" 1000.00 ");

@@ -197,5 +197,19 @@ TEST(StepcircuitRun, ConvolutionBeforeACircuitSaysSoAndKeepsTheMenu) {
   EXPECT_GE(run.find("MODIFY SPECTRUM MENU", shown + 1), 0);
 }
 
+TEST(StepcircuitRun, MeshCountBeyondTheMemoryIsAskedAgainAndTheSpectrumStays) {
+  const ProgramRun run = step_test::run_on_keys(
+      "stepcircuit", stepcircuit::run, "3\r5n\r1\r35\r100000\r5000\r1\r2,0,0\r1\r\r6\r6");
+  ASSERT_EQ(run.status, 0) << run.last_screen;
+  const int asked = run.find(
+      "ENTER NUMBER OF MESHES? 100000\nTOO MANY MESHES FOR THE MEMORY\n"
+      "ENTER NUMBER OF MESHES? 5000\nTOO MANY MESHES FOR THE MEMORY\nENTER NUMBER OF MESHES? ");
+  ASSERT_GE(asked, 0);
+  EXPECT_GE(run.find("INPUT VALUES FOR MESH  1", asked), 0);
+  const int shown = run.find("TIME =", asked);
+  ASSERT_GE(shown, 0);
+  EXPECT_NE(run.screen(shown).find(step_spectrum_line), std::string::npos) << run.screen(shown);
+}
+
 }  // namespace
 }  // namespace dftlab::stepcircuit
