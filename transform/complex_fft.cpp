@@ -1,5 +1,7 @@
 #include "transform/complex_fft.h"
 
+#include "transform/bit_reversal.h"
+
 #include <cmath>
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -55,19 +57,6 @@ void build_bit_reversed_twiddles(BitReversedTwiddles& twiddles, int exponent) {
 }
 
 namespace {
-
-// Bit reversal of the unscramble: the same result as bit_reverse_index, by
-// swapping halves, quarters, ... of a 32-bit word instead of testing each bit.
-inline int32_t reversed_bits(int32_t i, int exponent) {
-  if (exponent == 0) return 0;
-  uint32_t v = uint32_t(i);
-  v = ((v >> 1) & 0x55555555u) | ((v & 0x55555555u) << 1);
-  v = ((v >> 2) & 0x33333333u) | ((v & 0x33333333u) << 2);
-  v = ((v >> 4) & 0x0F0F0F0Fu) | ((v & 0x0F0F0F0Fu) << 4);
-  v = ((v >> 8) & 0x00FF00FFu) | ((v & 0x00FF00FFu) << 8);
-  v = (v >> 16) | (v << 16);
-  return int32_t(v >> (32 - exponent));
-}
 
 // One butterfly on (a, b) with the twiddles (c_top, s_top) and (c_bottom,
 // s_bottom), evaluated with 64-bit mantissas and rounded to single on store.

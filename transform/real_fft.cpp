@@ -1,7 +1,14 @@
 // The real-input half-spectrum transform pair, angles evaluated per butterfly.
 #include "transform/real_fft.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define DFTLAB_VECTOR_FFT 1
+#endif
+
 #include "console/console.h"
+#include "transform/bit_reversal.h"
+#include "transform/twiddle_polynomials.h"
 
 namespace dftlab {
 
@@ -17,10 +24,13 @@ PointCount make_point_count(int q) {
   return p;
 }
 
+// Each value of the first stage and of the unshuffle is the sum or difference
+// of two singles (halved): evaluated in double it rounds to the same single as
+// with 64-bit mantissas, since both carry more than 2 x 24 + 2 bits.
 void real_fft_first_stage(float* C, const float* S, const PointCount& p) {
   for (int i = 0; i < p.half; ++i) {
-    const int r = reverse_low_bits(i, p);
-    const Real a = S[r], b = S[r + p.half];
+    const int r = reversed_bits(i, p.q_minus_one);
+    const double a = S[r], b = S[r + p.half];
     C[2 * i] = float((a + b) / 2);
     C[2 * i + 1] = float((a - b) / 2);
   }
@@ -28,22 +38,444 @@ void real_fft_first_stage(float* C, const float* S, const PointCount& p) {
 
 void real_fft_unshuffle(const float* C, float* S, const PointCount& p) {
   for (int i = 0; i < p.half; ++i) {
-    const int r = reverse_low_bits(i, p);
-    const Real even = C[2 * i], odd = C[2 * i + 1];
+    const int r = reversed_bits(i, p.q_minus_one);
+    const double even = C[2 * i], odd = C[2 * i + 1];
     S[r] = float(even + odd);
     S[r + p.half] = float(even - odd);
   }
 }
 
+namespace {
+
+#ifdef DFTLAB_VECTOR_FFT
+// The butterflies in double precision, four at a time, keeping every stored
+// single. A twiddle pair (c, s) comes from polynomials within 2^-50 of the size
+// of its 64-bit-mantissa value; so each double value differs from its 64-bit-
+// mantissa value by less than 2^-49 times the sum A of the magnitudes of the
+// terms it adds up. When the value widened by 2^-47 A rounds to the same
+// single at both ends, so does the 64-bit-mantissa value, because rounding is
+// monotonic; otherwise, and for an A near the single range, the four
+// butterflies are redone with 64-bit mantissas. At J = 0 (c = 1, s = 0 in both
+// precisions) every value is the sum of two singles, which rounds the same in
+// both, and needs no check.
+#define DFTLAB_AVX2 __attribute__((target("avx2,fma")))
+
+DFTLAB_AVX2 inline __m256d magnitude(__m256d v) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), v); }
+
+// The single below `value` - margin; `fits` loses the lanes where value + margin
+// rounds to another single.
+DFTLAB_AVX2 inline __m128 checked(__m256d value, __m256d margin, __m128i& fits) {
+  const __m128 low = _mm256_cvtpd_ps(_mm256_sub_pd(value, margin));
+  const __m128 high = _mm256_cvtpd_ps(_mm256_add_pd(value, margin));
+  fits = _mm_and_si128(fits, _mm_cmpeq_epi32(_mm_castps_si128(low), _mm_castps_si128(high)));
+  return low;
+}
+
+DFTLAB_AVX2 inline bool all_lanes(__m128i fits) { return _mm_movemask_ps(_mm_castsi128_ps(fits)) == 0xF; }
+
+// Far enough below the single range that no value can round beyond it.
+DFTLAB_AVX2 inline bool in_range(__m256d sum) {
+  return _mm256_movemask_pd(_mm256_cmp_pd(sum, _mm256_set1_pd(0x1.fffff0p127), _CMP_LT_OQ)) == 0xF;
+}
+
+DFTLAB_AVX2 inline __m128 halved(__m128 x) {
+  return _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_cvtps_pd(x), _mm256_set1_pd(0.5)));
+}
+
+DFTLAB_AVX2 inline __m128 round_single(__m256d v) { return _mm256_cvtpd_ps(v); }
+
+// Four forward butterflies from C(i1), S(i1), C(i2), S(i2) with twiddles (c, s);
+// out = S(i3), C(i1), S(i1), C(i3) in their order of storing.
+DFTLAB_AVX2 __attribute__((always_inline)) inline bool forward_quad(__m256d c1, __m256d s1, __m256d c2, __m256d s2, __m256d c,
+                                     __m256d s, bool sums, __m128* out) {
+  const __m256d sum = _mm256_add_pd(_mm256_add_pd(magnitude(c1), magnitude(s1)),
+                                    _mm256_add_pd(magnitude(c2), magnitude(s2)));
+  if (!in_range(sum)) return false;
+  const __m256d cc2 = _mm256_mul_pd(c, c2), ss2 = _mm256_mul_pd(s, s2);
+  const __m256d sc2 = _mm256_mul_pd(s, c2), cs2 = _mm256_mul_pd(c, s2);
+  const __m256d bound = _mm256_set1_pd(0x1p-47);
+  const __m256d v1 = _mm256_add_pd(_mm256_sub_pd(cc2, ss2), c1);
+  const __m256d v2 = _mm256_add_pd(_mm256_add_pd(sc2, s1), cs2);
+  const __m256d v3 = _mm256_add_pd(_mm256_sub_pd(c1, cc2), ss2);
+  const __m256d v4 = _mm256_mul_pd(_mm256_add_pd(sc2, _mm256_sub_pd(cs2, s1)), _mm256_set1_pd(0.5));
+  __m128 t1, t2, t3;
+  if (sums) {
+    out[0] = round_single(v4);
+    t1 = round_single(v1);
+    t2 = round_single(v2);
+    t3 = round_single(v3);
+  } else {
+    const __m256d margin13 = _mm256_mul_pd(
+        _mm256_add_pd(_mm256_add_pd(magnitude(cc2), magnitude(ss2)), magnitude(c1)), bound);
+    const __m256d margin24 = _mm256_mul_pd(
+        _mm256_add_pd(_mm256_add_pd(magnitude(sc2), magnitude(cs2)), magnitude(s1)), bound);
+    __m128i fits = _mm_set1_epi32(-1);
+    out[0] = checked(v4, _mm256_mul_pd(margin24, _mm256_set1_pd(0.5)), fits);
+    t1 = checked(v1, margin13, fits);
+    t2 = checked(v2, margin24, fits);
+    t3 = checked(v3, margin13, fits);
+    if (!all_lanes(fits)) return false;
+  }
+  out[1] = halved(t1);
+  out[2] = halved(t2);
+  out[3] = halved(t3);
+  return true;
+}
+
+// Four inverse butterflies from C(i1), S(i1), C(i3), S(i3) with twiddles (c, s);
+// out = S(i1), C(i2), S(i2), C(i1) in their order of storing. Lanes set in
+// `redo` hold an S(i1) or C(i1) that the check could not settle, although Br
+// and Bi are settled: these two are then evaluated with 64-bit mantissas from
+// the settled Br and Bi (at J = h/2, S(i1) is 2 S(i1) (1 - s) and some more
+// terms of the size of the rounding: only the 64-bit-mantissa twiddle gives it).
+DFTLAB_AVX2 __attribute__((always_inline)) inline bool inverse_quad(__m256d c1, __m256d s1, __m256d c3, __m256d s3, __m256d c,
+                                     __m256d s, bool sums, __m128* out, int& redo) {
+  const __m256d two = _mm256_set1_pd(2.0);
+  const __m256d first_sum = _mm256_add_pd(_mm256_mul_pd(two, magnitude(c1)),
+                                          _mm256_mul_pd(two, magnitude(s1)));
+  const __m256d sum_in = _mm256_add_pd(first_sum, _mm256_add_pd(magnitude(c3), magnitude(s3)));
+  if (!in_range(sum_in)) return false;
+  const __m256d dr = _mm256_cvtps_pd(round_single(_mm256_sub_pd(c1, c3)));
+  const __m256d di = _mm256_cvtps_pd(round_single(_mm256_add_pd(s1, s3)));
+  const __m256d cdr = _mm256_mul_pd(c, dr), sdi = _mm256_mul_pd(s, di);
+  const __m256d cdi = _mm256_mul_pd(c, di), sdr = _mm256_mul_pd(s, dr);
+  const __m256d br_value = _mm256_add_pd(cdr, sdi);
+  const __m256d bi_value = _mm256_sub_pd(cdi, sdr);
+  const __m256d bound = _mm256_set1_pd(0x1p-47);
+  __m128 br, bi;
+  if (sums) {
+    br = round_single(br_value);
+    bi = round_single(bi_value);
+  } else {
+    __m128i fits = _mm_set1_epi32(-1);
+    br = checked(br_value, _mm256_mul_pd(_mm256_add_pd(magnitude(cdr), magnitude(sdi)), bound), fits);
+    bi = checked(bi_value, _mm256_mul_pd(_mm256_add_pd(magnitude(cdi), magnitude(sdr)), bound), fits);
+    if (!all_lanes(fits)) return false;
+  }
+  const __m256d brd = _mm256_cvtps_pd(br), bid = _mm256_cvtps_pd(bi);
+  const __m256d two_c1 = _mm256_mul_pd(two, c1), two_s1 = _mm256_mul_pd(two, s1);
+  const __m256d cbr = _mm256_mul_pd(c, brd), sbi = _mm256_mul_pd(s, bid);
+  const __m256d sbr = _mm256_mul_pd(s, brd), cbi = _mm256_mul_pd(c, bid);
+  const __m256d ar_value = _mm256_add_pd(_mm256_sub_pd(two_c1, cbr), sbi);
+  const __m256d s1_value = _mm256_sub_pd(_mm256_sub_pd(two_s1, sbr), cbi);
+  redo = 0;
+  if (sums) {
+    out[0] = round_single(s1_value);
+    out[3] = round_single(ar_value);
+  } else {
+    __m128i fits = _mm_set1_epi32(-1);
+    out[0] = checked(s1_value,
+                     _mm256_mul_pd(_mm256_add_pd(_mm256_add_pd(magnitude(two_s1), magnitude(sbr)),
+                                                 magnitude(cbi)),
+                                   bound),
+                     fits);
+    out[3] = checked(ar_value,
+                     _mm256_mul_pd(_mm256_add_pd(_mm256_add_pd(magnitude(two_c1), magnitude(cbr)),
+                                                 magnitude(sbi)),
+                                   bound),
+                     fits);
+    redo = ~_mm_movemask_ps(_mm_castsi128_ps(fits)) & 0xF;
+  }
+  out[1] = br;
+  out[2] = bi;
+  return true;
+}
+
+// The lanes of `redo`: S(i1) and C(i1) from Br and Bi with 64-bit mantissas,
+// with the twiddle pair twiddle_of(l) of lane l.
+template <typename TwiddleOfLane>
+DFTLAB_AVX2 void redo_inverse_lanes(const float* C, const float* S, const int* i1, int redo,
+                                    const TwiddleOfLane& twiddle_of, __m128* out) {
+  alignas(16) float s1[4], br[4], bi[4], ar[4];
+  _mm_store_ps(s1, out[0]);
+  _mm_store_ps(br, out[1]);
+  _mm_store_ps(bi, out[2]);
+  _mm_store_ps(ar, out[3]);
+  for (int l = 0; l < 4; ++l) {
+    if (!(redo & (1 << l))) continue;
+    const EvaluatedTwiddle::Pair w = twiddle_of(l);
+    s1[l] = float(2 * Real(S[i1[l]]) - w.s * br[l] - w.c * bi[l]);
+    ar[l] = float(2 * Real(C[i1[l]]) - w.c * br[l] + w.s * bi[l]);
+  }
+  out[0] = _mm_load_ps(s1);
+  out[3] = _mm_load_ps(ar);
+}
+
+DFTLAB_AVX2 inline __m256d gather(const float* v, const int* at) {
+  return _mm256_cvtps_pd(_mm_setr_ps(v[at[0]], v[at[1]], v[at[2]], v[at[3]]));
+}
+
+DFTLAB_AVX2 inline void scatter(float* v, const int* at, __m128 x) {
+  alignas(16) float lanes[4];
+  _mm_store_ps(lanes, x);
+  for (int l = 0; l < 4; ++l) v[at[l]] = lanes[l];
+}
+
+DFTLAB_AVX2 inline __m256d contiguous(const float* v) { return _mm256_cvtps_pd(_mm_loadu_ps(v)); }
+
+// Four values ending at v[0], last first.
+DFTLAB_AVX2 inline __m256d reversed(const float* v) {
+  return _mm256_cvtps_pd(_mm_shuffle_ps(_mm_loadu_ps(v - 3), _mm_loadu_ps(v - 3), _MM_SHUFFLE(0, 1, 2, 3)));
+}
+
+DFTLAB_AVX2 inline void store_reversed(float* v, __m128 x) {
+  _mm_storeu_ps(v - 3, _mm_shuffle_ps(x, x, _MM_SHUFFLE(0, 1, 2, 3)));
+}
+
+// A stage of blocks of 4, 8 or 16 values: four blocks at a time are turned
+// into one vector per position (lane l is block K + l), every butterfly J of
+// the block runs on those vectors in its order, and the blocks go back. A quad
+// the check cannot settle is redone exactly on the arrays themselves.
+template <bool forward>
+DFTLAB_AVX2 void short_block_stage(float* C, float* S, const PointCount& p, int stage) {
+  const int h = 1 << stage, span = 2 * h;
+  const int blocks = 1 << (p.q_minus_one - stage);
+  const EvaluatedTwiddle exact_twiddle{Real(p.angle_step)};
+  double cs[5], ss[5];
+  EvaluatedTwiddle::Pair exact_pairs[5];
+  for (int j = 0; j <= h / 2; ++j) {
+    const DoublePair w = double_twiddle(twiddle_index(j, stage, p), p.angle_step.get());
+    cs[j] = w.c;
+    ss[j] = w.s;
+    exact_pairs[j] = exact_twiddle(twiddle_index(j, stage, p));
+  }
+  __m128 c[16], s[16];
+  for (int block = 0; block < blocks; block += 4) {
+    float* const rows_c = C + block * span;
+    float* const rows_s = S + block * span;
+    const auto load = [&]() DFTLAB_AVX2 {
+      for (int o = 0; o < span; o += 4) {
+        for (float* rows : {rows_c, rows_s}) {
+          __m128 r0 = _mm_loadu_ps(rows + o), r1 = _mm_loadu_ps(rows + span + o);
+          __m128 r2 = _mm_loadu_ps(rows + 2 * span + o), r3 = _mm_loadu_ps(rows + 3 * span + o);
+          _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+          __m128* v = rows == rows_c ? c : s;
+          v[o] = r0;
+          v[o + 1] = r1;
+          v[o + 2] = r2;
+          v[o + 3] = r3;
+        }
+      }
+    };
+    const auto store = [&]() DFTLAB_AVX2 {
+      for (int o = 0; o < span; o += 4) {
+        for (float* rows : {rows_c, rows_s}) {
+          const __m128* v = rows == rows_c ? c : s;
+          __m128 r0 = v[o], r1 = v[o + 1], r2 = v[o + 2], r3 = v[o + 3];
+          _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+          _mm_storeu_ps(rows + o, r0);
+          _mm_storeu_ps(rows + span + o, r1);
+          _mm_storeu_ps(rows + 2 * span + o, r2);
+          _mm_storeu_ps(rows + 3 * span + o, r3);
+        }
+      }
+    };
+    load();
+    for (int j = 0; j <= h / 2; ++j) {
+      const __m256d cj = _mm256_set1_pd(cs[j]), sj = _mm256_set1_pd(ss[j]);
+      // Positions in the block: i1 = J, i2 = h + J, and i3 = h - J.
+      const int i1 = j, i2 = h + j, i3 = h - j;
+      __m128 out[4];
+      bool done;
+      if (forward) {
+        done = forward_quad(_mm256_cvtps_pd(c[i1]), _mm256_cvtps_pd(s[i1]), _mm256_cvtps_pd(c[i2]),
+                            _mm256_cvtps_pd(s[i2]), cj, sj, j == 0, out);
+      } else {
+        int redo = 0;
+        done = inverse_quad(_mm256_cvtps_pd(c[i1]), _mm256_cvtps_pd(s[i1]), _mm256_cvtps_pd(c[i3]),
+                            _mm256_cvtps_pd(s[i3]), cj, sj, j == 0, out, redo);
+        if (done && redo != 0) {
+          alignas(16) float lane_c[4], lane_s[4];
+          _mm_store_ps(lane_c, c[i1]);
+          _mm_store_ps(lane_s, s[i1]);
+          const int lanes[4] = {0, 1, 2, 3};
+          redo_inverse_lanes(lane_c, lane_s, lanes, redo, [&](int) { return exact_pairs[j]; }, out);
+        }
+      }
+      if (!done) {
+        store();
+        for (int l = 0; l < 4; ++l) {
+          const EvaluatedTwiddle::Pair w = exact_pairs[j];
+          if (forward)
+            real_fft_forward_butterfly(C, S, forward_butterfly_indices(h, block + l, j), w.c, w.s);
+          else
+            real_fft_inverse_butterfly(C, S, inverse_butterfly_indices(h, (block + l) * span, j),
+                                       w.c, w.s);
+        }
+        load();
+        continue;
+      }
+      if (forward) {
+        s[i3] = out[0];
+        c[i1] = out[1];
+        s[i1] = out[2];
+        c[i3] = out[3];
+      } else {
+        s[i1] = out[0];
+        c[i2] = out[1];
+        s[i2] = out[2];
+        c[i1] = out[3];
+      }
+    }
+    store();
+  }
+}
+
+// One stage in either direction. Four neighbouring butterflies J .. J + 3 of a
+// block run at once, each lane with its own twiddle pair, for 1 <= J < h/2
+// while four fit; the others (J = 0, J = h/2 and the last few) run four blocks
+// at a time with one twiddle pair, or one by one where a stage has fewer than
+// four blocks. Stages of short blocks run four blocks at a time throughout.
+template <bool forward>
+DFTLAB_AVX2 void vector_stage(float* C, float* S, const PointCount& p, int stage) {
+  const int h = 1 << stage;
+  const int blocks = 1 << (p.q_minus_one - stage);
+  const double step = p.angle_step.get();
+  const EvaluatedTwiddle exact_twiddle{Real(p.angle_step)};
+  const auto indices = [h](int block, int j) {
+    return forward ? forward_butterfly_indices(h, block, j)
+                   : inverse_butterfly_indices(h, 2 * h * block, j);
+  };
+  const auto exact = [&](int block, int j) {
+    const auto w = exact_twiddle(twiddle_index(j, stage, p));
+    if (forward)
+      real_fft_forward_butterfly(C, S, indices(block, j), w.c, w.s);
+    else
+      real_fft_inverse_butterfly(C, S, indices(block, j), w.c, w.s);
+  };
+  // The quad from its inputs; in the inverse, lanes the check left open are
+  // finished with the 64-bit-mantissa twiddle pair twiddle_of(l). False: redo
+  // the quad exactly.
+  const auto quad = [&](__m256d x1, __m256d y1, __m256d x2, __m256d y2, __m256d c, __m256d s,
+                        bool sums, __m128* out, const int* i1, const auto& twiddle_of) DFTLAB_AVX2 {
+    if (forward) return forward_quad(x1, y1, x2, y2, c, s, sums, out);
+    int redo = 0;
+    if (!inverse_quad(x1, y1, x2, y2, c, s, sums, out, redo)) return false;
+    if (redo != 0) redo_inverse_lanes(C, S, i1, redo, twiddle_of, out);
+    return true;
+  };
+  const auto across_blocks = [&](int j) DFTLAB_AVX2 {
+    const DoublePair w = double_twiddle(twiddle_index(j, stage, p), step);
+    const __m256d c = _mm256_set1_pd(w.c), s = _mm256_set1_pd(w.s);
+    // The 64-bit-mantissa pair, evaluated once when first needed.
+    EvaluatedTwiddle::Pair exact_pair{};
+    bool have_exact_pair = false;
+    const auto twiddle_of = [&](int) {
+      if (!have_exact_pair) {
+        exact_pair = exact_twiddle(twiddle_index(j, stage, p));
+        have_exact_pair = true;
+      }
+      return exact_pair;
+    };
+    for (int block = 0; block < blocks; block += 4) {
+      int i1[4], i2[4], i3[4];
+      for (int l = 0; l < 4; ++l) {
+        const ButterflyIndices x = indices(block + l, j);
+        i1[l] = x.i1;
+        i2[l] = x.i2;
+        i3[l] = x.i3;
+      }
+      // The forward reads i1 and i2, the inverse i1 and i3.
+      const int* second = forward ? i2 : i3;
+      __m128 out[4];
+      if (!quad(gather(C, i1), gather(S, i1), gather(C, second), gather(S, second), c, s, j == 0,
+                out, i1, twiddle_of)) {
+        for (int l = 0; l < 4; ++l) exact(block + l, j);
+        continue;
+      }
+      if (forward) {
+        scatter(S, i3, out[0]);
+        scatter(C, i1, out[1]);
+        scatter(S, i1, out[2]);
+        scatter(C, i3, out[3]);
+      } else {
+        scatter(S, i1, out[0]);
+        scatter(C, i2, out[1]);
+        scatter(S, i2, out[2]);
+        scatter(C, i1, out[3]);
+      }
+    }
+  };
+  const auto single_j = [&](int j) DFTLAB_AVX2 {
+    if (blocks >= 4) {
+      across_blocks(j);
+    } else {
+      for (int block = 0; block < blocks; ++block) exact(block, j);
+    }
+  };
+  if (h <= 8 && blocks >= 4) {
+    short_block_stage<forward>(C, S, p, stage);
+    return;
+  }
+  if (h / 2 < 8 && blocks >= 4) {
+    for (int j = 0; j <= h / 2; ++j) across_blocks(j);
+    return;
+  }
+  int j = 1;
+  for (; j + 3 < h / 2; j += 4) {
+    alignas(32) double cs[4], ss[4];
+    for (int l = 0; l < 4; ++l) {
+      const DoublePair w = double_twiddle(twiddle_index(j + l, stage, p), step);
+      cs[l] = w.c;
+      ss[l] = w.s;
+    }
+    const __m256d c = _mm256_load_pd(cs), s = _mm256_load_pd(ss);
+    for (int block = 0; block < blocks; ++block) {
+      const ButterflyIndices x = indices(block, j);  // lanes: i1, i2 upwards, i3 downwards
+      const int i1[4] = {x.i1, x.i1 + 1, x.i1 + 2, x.i1 + 3};
+      __m128 out[4];
+      const auto twiddle_of = [&](int l) { return exact_twiddle(twiddle_index(j + l, stage, p)); };
+      const bool done =
+          forward ? quad(contiguous(C + x.i1), contiguous(S + x.i1), contiguous(C + x.i2),
+                         contiguous(S + x.i2), c, s, false, out, i1, twiddle_of)
+                  : quad(contiguous(C + x.i1), contiguous(S + x.i1), reversed(C + x.i3),
+                         reversed(S + x.i3), c, s, false, out, i1, twiddle_of);
+      if (!done) {
+        for (int l = 0; l < 4; ++l) exact(block, j + l);
+      } else if (forward) {
+        store_reversed(S + x.i3, out[0]);
+        _mm_storeu_ps(C + x.i1, out[1]);
+        _mm_storeu_ps(S + x.i1, out[2]);
+        store_reversed(C + x.i3, out[3]);
+      } else {
+        _mm_storeu_ps(S + x.i1, out[0]);
+        _mm_storeu_ps(C + x.i2, out[1]);
+        _mm_storeu_ps(S + x.i2, out[2]);
+        _mm_storeu_ps(C + x.i1, out[3]);
+      }
+    }
+  }
+  single_j(0);
+  for (int rest = j; rest <= h / 2; ++rest) single_j(rest);
+}
+
+bool have_vector_unit() {
+  static const bool have = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  return have;
+}
+#endif
+
+}  // namespace
+
 void real_fft_forward_untimed(float* C, float* S, const PointCount& p) {
   real_fft_first_stage(C, S, p);
   for (int i = 0; i < p.n; ++i) S[i] = 0;
-  real_fft_forward_stages(C, S, p, EvaluatedTwiddle{Real(p.angle_step)});
+#ifdef DFTLAB_VECTOR_FFT
+  if (have_vector_unit()) {
+    for (int stage = 1; stage <= p.q_minus_one; ++stage) vector_stage<true>(C, S, p, stage);
+  } else
+#endif
+    real_fft_forward_stages(C, S, p, EvaluatedTwiddle{Real(p.angle_step)});
   for (int i = p.half + 1; i < p.n; ++i) C[i] = S[i] = 0;
 }
 
 void real_fft_inverse_untimed(float* C, float* S, const PointCount& p) {
-  real_fft_inverse_stages(C, S, p, EvaluatedTwiddle{Real(p.angle_step)});
+#ifdef DFTLAB_VECTOR_FFT
+  if (have_vector_unit()) {
+    for (int stage = p.q_minus_one; stage >= 1; --stage) vector_stage<false>(C, S, p, stage);
+  } else
+#endif
+    real_fft_inverse_stages(C, S, p, EvaluatedTwiddle{Real(p.angle_step)});
   real_fft_unshuffle(C, S, p);
   for (int i = 0; i < p.n; ++i) C[i] = 0;
 }

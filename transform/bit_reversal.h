@@ -1,0 +1,21 @@
+// Bit reversal by swapping halves, quarters, ... of a 32-bit word: the same
+// result as testing each bit, for the hot loops of the transforms.
+#pragma once
+
+#include <cstdint>
+
+namespace dftlab {
+
+// i (0 <= i < 2^bits) with its lowest `bits` bits reversed; 0 for bits = 0.
+inline int32_t reversed_bits(int32_t i, int bits) {
+  if (bits == 0) return 0;
+  uint32_t v = uint32_t(i);
+  v = ((v >> 1) & 0x55555555u) | ((v & 0x55555555u) << 1);
+  v = ((v >> 2) & 0x33333333u) | ((v & 0x33333333u) << 2);
+  v = ((v >> 4) & 0x0F0F0F0Fu) | ((v & 0x0F0F0F0Fu) << 4);
+  v = ((v >> 8) & 0x00FF00FFu) | ((v & 0x00FF00FFu) << 8);
+  v = (v >> 16) | (v << 16);
+  return int32_t(v >> (32 - bits));
+}
+
+}  // namespace dftlab
