@@ -1,5 +1,6 @@
 // The clock: seconds since midnight, date and time of day, optionally frozen
 // by DFTLAB_CLOCK / DFTLAB_DATE so that runs compare byte for byte.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -102,7 +103,10 @@ void FrontEnd::pause(const Screen& screen, double seconds) {
 void pause_seconds(Console& con, Real seconds) {
   check_break(con);
   if (!(seconds > 0)) return;
-  con.front_end().pause(con.screen(), double(seconds));
+  // At most a day: the front ends count the wait in milliseconds or less, and a
+  // far larger value would not fit their clocks.
+  constexpr Real LONGEST_PAUSE = SECONDS_PER_DAY;
+  con.front_end().pause(con.screen(), double(std::min(seconds, LONGEST_PAUSE)));
   check_break(con);
 }
 

@@ -63,8 +63,10 @@ struct PrintItem {
   PrintItem(Separator s) : type(Type::separator), symbol(s.symbol) {}  // NOLINT
   PrintItem(Single v) : type(Type::number), number{v, NumberKind::single} {}  // NOLINT
   PrintItem(float v) : type(Type::number), number{v, NumberKind::single} {}   // NOLINT
-  // An evaluated expression is printed as the single-precision value it rounds to.
-  PrintItem(Real v) : type(Type::number), number{store_single(v), NumberKind::single} {}  // NOLINT
+  // An evaluated expression is printed as the single-precision value it rounds
+  // to; the rounding (and its error report) comes when the item is written, after
+  // the items before it.
+  PrintItem(Real v) : type(Type::number), number{v, NumberKind::single} {}  // NOLINT
   PrintItem(Double v) : type(Type::number), number{v, NumberKind::dbl} {}     // NOLINT
   PrintItem(double v) : type(Type::number), number{v, NumberKind::dbl} {}     // NOLINT
   PrintItem(int v) : type(Type::number), number{Real(v), NumberKind::int16} {}  // NOLINT
@@ -87,7 +89,7 @@ void print_items(TextOutput& out, std::initializer_list<PrintItem> items);
 
 // Writes `values` through `mask` to `out`, then a line end unless `end_line` is
 // false (a list ending with ";").
-void write_using(TextOutput& out, std::string_view mask, std::initializer_list<Real> values,
+void write_using(TextOutput& out, std::string_view mask, std::initializer_list<MaskValue> values,
                  bool end_line);
 
 // ---------------------------------------------------------------------------
@@ -213,7 +215,7 @@ template <typename... Items>
 void console_print(Console& con, Items&&... items) {
   print_items(con.screen_output(), {PrintItem(std::forward<Items>(items))...});
 }
-inline void format_using(Console& con, std::string_view mask, std::initializer_list<Real> values,
+inline void format_using(Console& con, std::string_view mask, std::initializer_list<MaskValue> values,
                          bool end_line = true) {
   write_using(con.screen_output(), mask, values, end_line);
 }
@@ -292,7 +294,7 @@ template <typename... Items>
 void printer_print(Console& con, Items&&... items) {
   print_items(con.printer(), {PrintItem(std::forward<Items>(items))...});
 }
-inline void printer_using(Console& con, std::string_view mask, std::initializer_list<Real> values,
+inline void printer_using(Console& con, std::string_view mask, std::initializer_list<MaskValue> values,
                           bool end_line = true) {
   write_using(con.printer(), mask, values, end_line);
 }

@@ -1,5 +1,6 @@
 // The numeric-field syntax and the splitting of an input line into fields.
 #include <cerrno>
+#include <cfenv>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -85,6 +86,20 @@ namespace {
 
 bool skip_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
+// Keeps the floating-point exception flags as they were: the range tests of a
+// refused line must not leave an overflow behind for the next fault of the
+// program to be judged by.
+class KeptExceptionFlags {
+ public:
+  KeptExceptionFlags() { std::fegetexceptflag(&saved_, FE_ALL_EXCEPT); }
+  ~KeptExceptionFlags() { std::fesetexceptflag(&saved_, FE_ALL_EXCEPT); }
+  KeptExceptionFlags(const KeptExceptionFlags&) = delete;
+  KeptExceptionFlags& operator=(const KeptExceptionFlags&) = delete;
+
+ private:
+  std::fexcept_t saved_;
+};
+
 // A field value beyond its target's range, or the value as the target keeps it.
 std::optional<Real> fit_to_target(const NumericField& field, FieldKind kind) {
   if (field.overflow) return std::nullopt;
@@ -113,6 +128,7 @@ std::optional<Real> fit_to_target(const NumericField& field, FieldKind kind) {
 }  // namespace
 
 ParsedLine parse_input_line(std::string_view line, std::initializer_list<FieldKind> targets) {
+  KeptExceptionFlags kept;
   ParsedLine result;
   result.verdict = LineVerdict::redo;
   if (targets.size() == 0 || targets.size() > 3) return result;

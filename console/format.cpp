@@ -178,8 +178,17 @@ std::string exponential_form(Real value, const MaskField& f, char leading_sign, 
   return s;
 }
 
+// The value at the precision it is written with; a value its kind cannot hold
+// reports its cause (never shown as an infinity).
+Real written_value(const MaskValue& v) {
+  switch (v.kind) {
+    case NumberKind::single: return store_single(v.value);
+    case NumberKind::dbl: return store_double(v.value);
+    default: return std::isfinite(v.value) ? v.value : store_double(v.value);
+  }
+}
+
 std::string format_field(Real value, const MaskField& f) {
-  if (!std::isfinite(value)) store_double(value);  // reports its cause; never shown
   bool negative = value < 0;
   char sign = negative ? '-' : (f.plus ? '+' : ' ');
   char leading_sign = f.trailing_minus ? ' ' : sign;
@@ -211,7 +220,8 @@ std::string format_field(Real value, const MaskField& f) {
 
 }  // namespace
 
-std::string format_using_text(std::string_view mask, std::initializer_list<Real> values) {
+void append_using_text(std::string& out, std::string_view mask,
+                       std::initializer_list<MaskValue> values) {
   bool any_field = false;
   for (std::size_t i = 0; i < mask.size();) {
     if (auto f = field_at(mask, i)) {
@@ -226,25 +236,36 @@ std::string format_using_text(std::string_view mask, std::initializer_list<Real>
   }
   if (!any_field) raise_error("Illegal function call");
 
-  std::string out;
   std::size_t pos = 0;
-  for (Real value : values) {
+  for (const MaskValue& value : values) {
     std::optional<MaskField> f;
     while (!(f = field_at(mask, pos))) {
       pos = literal_at(mask, pos, out);
       if (pos >= mask.size()) pos = 0;
     }
-    out += format_field(value, *f);
+    out += format_field(written_value(value), *f);
     pos = f->end;
     while (pos < mask.size() && !field_at(mask, pos)) pos = literal_at(mask, pos, out);
     if (pos >= mask.size()) pos = 0;
   }
+}
+
+std::string format_using_text(std::string_view mask, std::initializer_list<MaskValue> values) {
+  std::string out;
+  append_using_text(out, mask, values);
   return out;
 }
 
-void write_using(TextOutput& out, std::string_view mask, std::initializer_list<Real> values,
+void write_using(TextOutput& out, std::string_view mask, std::initializer_list<MaskValue> values,
                  bool end_line) {
-  out.write(format_using_text(mask, values));
+  std::string text;
+  try {
+    append_using_text(text, mask, values);
+  } catch (const FatalError&) {
+    out.write(text);  // what stood before the value that failed
+    throw;
+  }
+  out.write(text);
   if (end_line) out.new_line();
 }
 

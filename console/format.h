@@ -2,6 +2,7 @@
 // and the numeric-field syntax shared by input_line, string_value and text files.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <initializer_list>
 #include <optional>
@@ -26,10 +27,31 @@ struct Number {
 std::string format_number(Real value, NumberKind kind);
 inline std::string format_number(const Number& n) { return format_number(n.value, n.kind); }
 
+// A number given to a picture mask, with the precision its digits are taken
+// at: an evaluated expression (Real) and single values as single precision,
+// double values as double precision, integers as they are. The rounding (and
+// its "Overflow" or "Division by zero") happens when the number is written.
+struct MaskValue {
+  Real value;
+  NumberKind kind;
+  MaskValue(Real v) : value(v), kind(NumberKind::single) {}       // NOLINT
+  MaskValue(float v) : value(v), kind(NumberKind::single) {}      // NOLINT
+  MaskValue(Single v) : value(v), kind(NumberKind::single) {}     // NOLINT
+  MaskValue(double v) : value(v), kind(NumberKind::dbl) {}        // NOLINT
+  MaskValue(Double v) : value(v), kind(NumberKind::dbl) {}        // NOLINT
+  template <std::integral T>
+  MaskValue(T v) : value(Real(v)), kind(NumberKind::int32) {}     // NOLINT
+};
+
 // The text that format_using writes for `values` through `mask` (literal text,
 // fields, the wrap to the start of the mask), without any line end. Raises
 // "Illegal function call" for a mask with no field or a field over 24 characters.
-std::string format_using_text(std::string_view mask, std::initializer_list<Real> values);
+std::string format_using_text(std::string_view mask, std::initializer_list<MaskValue> values);
+
+// The same, appended to `out` as it goes: when a value cannot be written, `out`
+// holds the text of the values before it.
+void append_using_text(std::string& out, std::string_view mask,
+                       std::initializer_list<MaskValue> values);
 
 // Result of reading one numeric field.
 struct NumericField {

@@ -1,0 +1,149 @@
+// Order of output before a fault, the precision of masked values, the fault a
+// program reports after a refused input line, and limits on odd values.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "console/console.h"
+#include "console/testing/recorded_run.h"
+
+namespace dftlab {
+namespace {
+
+using testing::lines_of;
+using testing::run_recorded;
+
+// Headless keys; keeps the screen as the run ends, the error report included.
+class FinalScreenFrontEnd : public FrontEnd {
+ public:
+  FinalScreenFrontEnd(const std::string& keys, std::string& final_screen)
+      : inner_(make_headless_front_end(keys)), final_screen_(final_screen) {}
+  std::string poll_key(const Screen& s) override { return inner_->poll_key(s); }
+  std::string wait_key(const Screen& s) override { return inner_->wait_key(s); }
+  void present(const Screen& s, bool now) override { final_screen_ = s.text(); (void)now; }
+  bool interactive() const override { return false; }
+
+ private:
+  std::unique_ptr<FrontEnd> inner_;
+  std::string& final_screen_;
+};
+
+struct FinalRun {
+  int status = -1;
+  std::vector<std::string> rows;  // the screen the run ended on
+  // The row holding `part`, counted from 1; 0 when none does.
+  int row_with(const std::string& part) const {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      if (rows[i].find(part) != std::string::npos) return int(i) + 1;
+    return 0;
+  }
+};
+
+FinalRun run_to_the_end(const std::function<void(Console&)>& body, const std::string& keys = "") {
+  std::string screen;
+  FinalRun r;
+  r.status = run_program_on("demo", body, std::make_unique<FinalScreenFrontEnd>(keys, screen));
+  r.rows = lines_of(screen);
+  return r;
+}
+
+// An item whose value cannot be stored ends the program after the items before
+// it are written: the report follows them on the next row.
+TEST(FaultsWhileWriting, ItemsBeforeTheFaultAreWritten) {
+  struct Case {
+    const char* name;
+    std::function<void(Console&)> body;
+    const char* written;  // row 1 of the last screen
+    const char* message;
+  };
+  const Case cases[] = {
+      {"print",
+       [](Console& con) {
+         volatile Real zero = 0;
+         console_print(con, "SCALE =", semicolon, Real(1) / zero);
+       },
+       "SCALE =", "Division by zero in module"},
+      {"print past single range",
+       [](Console& con) {
+         Real big = 1e30L;
+         console_print(con, "A", semicolon, 2, semicolon, big * big);
+       },
+       "A 2", "Overflow in module"},
+      {"mask",
+       [](Console& con) {
+         volatile Real zero = 0;
+         format_using(con, "##.##_ ", {1.5, Real(-2), Real(0) / zero});
+       },
+       " 1.50 -2.00", "Division by zero in module"},
+  };
+  for (const Case& c : cases) {
+    FinalRun r = run_to_the_end(c.body);
+    EXPECT_EQ(r.status, 1) << c.name;
+    EXPECT_EQ(r.rows.at(0), c.written) << c.name;
+    EXPECT_EQ(r.row_with(c.message), 2) << c.name;
+  }
+}
+
+// A mask takes the digits of a value at the precision the value is kept in:
+// an evaluated expression as the single it rounds to, a double as a double.
+TEST(MaskPrecision, ExpressionsAreSingleDoublesStayDouble) {
+  // 1.0000005 is 1.00000047683716 as a single, 1.00000050000000 as a double.
+  const Real value = 1.0000005L;
+  EXPECT_EQ(format_using_text("#.######", {value}), "1.000000");
+  EXPECT_EQ(format_using_text("#.######", {Single(value)}), "1.000000");
+  EXPECT_EQ(format_using_text("#.######", {float(value)}), "1.000000");
+  EXPECT_EQ(format_using_text("#.######", {Double(value)}), "1.000001");
+  EXPECT_EQ(format_using_text("#.######", {double(value)}), "1.000001");
+  // Integers of any width as they are.
+  EXPECT_EQ(format_using_text("##########", {2147483647L, 16777217}), "2147483647  16777217");
+  // Beyond single range an expression is an overflow, not a wide field.
+  try {
+    format_using_text("###", {Real(1e39L)});
+    ADD_FAILURE() << "an expression beyond single range was written";
+  } catch (const FatalError& e) {
+    EXPECT_EQ(e.message, "Overflow");
+  }
+  EXPECT_EQ(format_using_text("###", {1e39}), "%1E+39");
+}
+
+// A line refused for a number beyond its target's range leaves nothing behind
+// that changes how a later fault is reported.
+TEST(FaultsAfterInput, ARefusedOverflowDoesNotRenameALaterDivisionByZero) {
+  for (const char* first : {"1E40", "1E5000", "-4E38"}) {
+    Single a;
+    FinalRun r = run_to_the_end(
+        [&](Console& con) {
+          input_line(con, "A", {a});
+          volatile Real zero = 0;
+          Single scale = a * zero / zero;  // 0/0: no samples to scale
+          (void)scale;
+        },
+        std::string(first) + "\r2\r");
+    EXPECT_EQ(a.get(), 2.0f) << first;
+    EXPECT_EQ(r.status, 1) << first;
+    EXPECT_EQ(r.row_with("Division by zero in module"), 6) << first;
+  }
+}
+
+// A pause far longer than any program asks for is cut to a day before it
+// reaches the front end, whose clocks could not hold it.
+TEST(OddValues, PausesAreBounded) {
+  std::vector<double> pauses;
+  testing::RecordOptions options;
+  options.pauses = &pauses;
+  testing::RecordedRun r = run_recorded(
+      "demo",
+      [](Console& con) {
+        pause_seconds(con, 1e30L);
+        pause_seconds(con, Real(INFINITY));
+        pause_seconds(con, Real(NAN));
+        pause_seconds(con, -5);
+        pause_seconds(con, 0.25);
+      },
+      "", options);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(pauses, (std::vector<double>{86400, 86400, 0.25}));
+}
+
+}  // namespace
+}  // namespace dftlab
