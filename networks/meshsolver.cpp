@@ -11,9 +11,9 @@ const Single pi = 3.1415927L;
 const Single decade_tolerance = 1E-6L;
 const Single sweep_margin = 0.1L;
 
-// Decades the frequencies may span: 10^38 is the largest power of ten a
-// single-precision value holds.
-constexpr Real highest_decade = 38;
+// Decades the frequencies may span: 2 pi times 10^37 still fits a
+// single-precision value (the angular frequency of the mesh system).
+constexpr Real highest_decade = 37;
 // Step ratios up to 10^38 fit a single-precision value.
 constexpr Real largest_ratio_exponent = 38;
 // Listing steps are 16-bit subscripts.
@@ -86,7 +86,7 @@ std::string range_problem(Real min_frequency, Real max_frequency) {
   if (min_frequency > 0 && max_frequency >= min_frequency && log10_of(max_frequency) <= highest_decade) {
     return "";
   }
-  return "FREQUENCY RANGE MUST BE 0 < FMIN <= FMAX <= 1E38";
+  return "FREQUENCY RANGE MUST BE 0 < FMIN <= FMAX <= 1E37";
 }
 
 // Why a number of steps per decade cannot be used with the decades of `state`.

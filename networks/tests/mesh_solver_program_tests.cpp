@@ -188,13 +188,13 @@ TEST(MeshSolverProgram, ReactiveNetworkShowsSignAndPhase) {
 TEST(MeshSolverProgram, UnusableStartUpValuesAreAskedAgain) {
   // Any value taken by mistake would shift the script and change the listing.
   ProgramRun run = run_meshsolver(
-      "0,1000\r1000,10\r-1,10\r10,2E38\r10,1000\r"  // range
+      "0,1000\r1000,10\r-1,10\r10,2E38\r10,1E38\r10,1000\r"  // range
       "0\r-5\r1E6\r10\r"                             // steps per decade
       "0\r1.5\r-2\r5000\r1\r"                        // meshes
       "\r2,0,0\r1\r\r9");
   EXPECT_EQ(run.status, 0);
   for (const char* message :
-       {"FREQUENCY RANGE MUST BE 0 < FMIN <= FMAX <= 1E38\nENTER DESIRED FREQUENCY RANGE (FMIN, FMAX)? ",
+       {"FREQUENCY RANGE MUST BE 0 < FMIN <= FMAX <= 1E37\nENTER DESIRED FREQUENCY RANGE (FMIN, FMAX)? ",
         "STEPS PER DECADE MUST BE ABOVE 0\nENTER NUMBER OF FREQUENCY STEPS PER DECADE? ",
         "TOO MANY STEPS FOR THIS RANGE\nENTER NUMBER OF FREQUENCY STEPS PER DECADE? ",
         "NUMBER OF MESHES MUST BE A WHOLE NUMBER OF 1 OR MORE\nENTER THE NUMBER OF MESHES? ",
@@ -206,6 +206,18 @@ TEST(MeshSolverProgram, UnusableStartUpValuesAreAskedAgain) {
   std::vector<std::string> lines = listing_lines(*listing);
   ASSERT_EQ(lines.size(), 21u);
   EXPECT_EQ(lines.front(), half_ampere_line);
+}
+
+TEST(MeshSolverProgram, HighestDecadeSolvesWithinTheSingleRange) {
+  // Steps from 10^36 up to 7.9E36 (not above 9E36) are solved; their angular
+  // frequencies, up to 5E37, are single-precision values.
+  ProgramRun run = run_meshsolver(one_mesh("2E36,9E36", "10", "2,0,0", "1") + "\r9");
+  EXPECT_EQ(run.status, 0) << run.last.text;
+  std::vector<std::string> lines = final_listing(run);
+  ASSERT_EQ(lines.size(), 11u);
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    EXPECT_EQ(lines[k].find("0.50000  /  0.00") != std::string::npos, k < 10) << lines[k];
+  }
 }
 
 TEST(MeshSolverProgram, SweepStopsAtTheLastTableEntry) {
