@@ -93,12 +93,11 @@ Screen& drawing_screen(Console& con) {
   return con.screen();
 }
 
-// Program coordinates as the drawing hooks take them; only values beyond the
-// range of double are pulled in (they lie far off the screen either way).
-double coordinate(Real v) {
-  if (std::isnan(v)) return 0;
-  return double(std::clamp(v, Real(-1e300), Real(1e300)));
-}
+// Program coordinates as the drawing hooks take them: rounded to single
+// precision as every value passed to the console is, so an infinity or a value
+// beyond the range reports its cause ("Division by zero", "Overflow") instead
+// of being drawn at the edge.
+double coordinate(Real v) { return double(store_single(v)); }
 
 }  // namespace
 

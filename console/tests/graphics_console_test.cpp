@@ -98,7 +98,7 @@ TEST_F(Graphics, LinesContinueFromTheLastPoint) {
   graphics_line_to(con, 1e30L, 175);
   graphics_line_to(con, 1e30L, 1e30L);
   EXPECT_EQ(at(639, 175), 7);
-  EXPECT_EQ(con.screen().last_x, 1e30);
+  EXPECT_EQ(con.screen().last_x, double(1e30f));
 }
 
 TEST_F(Graphics, CirclesInTheTwoColourModeDrawInTheForeground) {

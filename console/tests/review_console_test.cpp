@@ -125,6 +125,46 @@ TEST(FaultsAfterInput, ARefusedOverflowDoesNotRenameALaterDivisionByZero) {
   }
 }
 
+// Drawing takes its coordinates as single-precision values: one that no single
+// can hold reports its cause, and the picture keeps no line to the edge.
+TEST(OddValues, CoordinatesThatNoSingleHoldsAreReported) {
+  // Computed where they are used, as a program does: the fault is judged by the
+  // exception flags its own arithmetic raised.
+  static volatile Real zero = 0;
+  struct Case {
+    const char* name;
+    std::function<void(Console&)> draw;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"infinite end", [](Console& con) { graphics_line(con, 0, 0, 100, 1 / zero); },
+       "Division by zero"},
+      {"no number", [](Console& con) { graphics_line_to(con, zero / zero, 5); }, "Division by zero"},
+      {"beyond single range", [](Console& con) { graphics_line(con, -1e39L, 5, 10, 5); }, "Overflow"},
+      {"point", [](Console& con) { graphics_preset(con, 5, -1 / zero); }, "Division by zero"},
+      {"radius", [](Console& con) { graphics_circle(con, 5, 5, 1e40L, 15); }, "Overflow"},
+  };
+  for (const Case& c : cases) {
+    Console con("demo", make_headless_front_end(""));
+    screen_mode(con, 9);
+    std::string message = "none";
+    try {
+      c.draw(con);
+    } catch (const FatalError& e) {
+      message = e.message;
+    }
+    EXPECT_EQ(message, c.message) << c.name;
+    for (uint8_t p : con.screen().pixels) ASSERT_EQ(p, 0) << c.name;
+  }
+  // Far off but within single range stays a clipped line, as before.
+  Console con("demo", make_headless_front_end(""));
+  screen_mode(con, 9);
+  console_color(con, 15, 0);
+  graphics_line(con, -3e38L, 100, 3e38L, 100);
+  EXPECT_EQ(con.screen().pixels[100 * 640 + 0], 15);
+  EXPECT_EQ(con.screen().pixels[100 * 640 + 639], 15);
+}
+
 // A pause far longer than any program asks for is cut to a day before it
 // reaches the front end, whose clocks could not hold it.
 TEST(OddValues, PausesAreBounded) {
