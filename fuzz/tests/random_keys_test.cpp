@@ -485,6 +485,7 @@ TEST(RandomKeys, EveryProgramEndsCleanly) {
 TEST(RandomKeys, RegressionStreams) {
   const fs::path folder = fs::path(DFTLAB_SOURCE_DIR) / "fuzz" / "regressions";
   std::vector<Job> jobs;
+  if (!fs::is_directory(folder)) GTEST_SKIP() << "no regression streams yet";
   for (const auto& entry : fs::directory_iterator(folder)) {
     const std::string file = entry.path().filename();
     if (!file.ends_with(".keys")) continue;
