@@ -1,5 +1,7 @@
 #include "networks/stepcalculus.h"
 
+#include <cmath>
+
 namespace dftlab::stepcalculus {
 
 namespace {
@@ -34,6 +36,33 @@ bool holds_spectrum(Console& con, const StepCalculus& sc) {
 
 }  // namespace
 
+// Each term in double precision: the angle k * step * i is exact in double as
+// in 64-bit mantissas (51 bits at most), the sine is within 2^-52 of its 64-bit-
+// mantissa value, so the new sum differs from its 64-bit-mantissa value by less
+// than 2^-51 (|sum| + 1/k). When the sum widened by 2^-49 (|sum| + 1/k) rounds
+// to the same single at both ends, that is the single the 64-bit-mantissa sum
+// rounds to; otherwise the term is evaluated with 64-bit mantissas.
+Single square_series_sum(int i, int half_count, Single angle_step) {
+  Single sum = 0;
+  float value = 0;
+  const double step = angle_step.get();
+  for (int k = 1; k <= half_count - 1; k += 2) {
+    const double angle = double(k) * step * i;
+    const double next = value + std::sin(angle) / k;
+    const double margin = 0x1p-49 * (std::fabs(value) + 1.0 / k);
+    const float low = float(next - margin), high = float(next + margin);
+    if (low == high && (low != 0 || std::signbit(low) == std::signbit(high))) {
+      value = low;
+    } else {
+      sum = value;
+      sum = sum + sine(k * angle_step * i) / k;
+      value = sum.get();
+    }
+  }
+  sum = value;
+  return sum;
+}
+
 void generate_square_series(Console& con, StepCalculus& sc) {
   console_clear(con);
   step_workbench::print_empty_lines(con, 2);
@@ -41,9 +70,7 @@ void generate_square_series(Console& con, StepCalculus& sc) {
   const Single angle_step = sc.two_pi / sc.point_count;
   for (int i = 0; i < sc.point_count; ++i) {
     sc.data_im(i) = 0;
-    Single sum = 0;
-    for (int k = 1; k <= sc.half_count - 1; k += 2) sum = sum + sine(k * angle_step * i) / k;
-    sc.data_re(i) = sum * 4 / sc.pi;
+    sc.data_re(i) = square_series_sum(i, sc.half_count, angle_step) * 4 / sc.pi;
   }
   sc.table_header = time_table_header;
   step_workbench::print_empty_lines(con, 2);

@@ -18,6 +18,10 @@ struct StepCalculus : step_workbench::StepWorkbench {
 // transformed forward and shown.
 void generate_square_series(Console& con, StepCalculus& sc);
 
+// The sum over odd k < half_count of sine(k * angle_step * i) / k, added up in a
+// single-precision variable term by term.
+Single square_series_sum(int i, int half_count, Single angle_step);
+
 // Key 2: the forward transform, refused with "MUST GENERATE FUNCTION FIRST"
 // until a function was generated.
 void transform_forward(Console& con, StepCalculus& sc);
