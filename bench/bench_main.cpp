@@ -66,7 +66,7 @@ void print_transform_rows(const CollectingReporter& r, const char* title, const 
     if (a == r.microseconds.end() || b == r.microseconds.end()) continue;
     const double ratio = a->second / b->second;
     const bool judged = q == 14;
-    std::printf("| %-26s | %6d | %10.1f | %9.2f | %6.1f | %-12s |\n", title, 1 << q, a->second,
+    std::printf("| %-27s | %6d | %10.1f | %9.2f | %6.1f | %-12s |\n", title, 1 << q, a->second,
                 b->second, ratio,
                 judged ? (std::string(ratio < target_ratio ? "met" : "MISSED") + " (< " +
                           std::to_string(int(target_ratio)) + "x)")
@@ -78,10 +78,11 @@ void print_transform_rows(const CollectingReporter& r, const char* title, const 
 void print_figures(const std::vector<Figure>& figures) {
   for (const Figure& f : figures) {
     if (f.milliseconds < 0) {
-      std::printf("| %-48s | %9s | %6s | %-6s | %s\n", f.what.c_str(), "-", "", "", f.note.c_str());
+      std::printf("| %-56s | %9s | %6.0f | %-6s | %s\n", f.what.c_str(), "-", f.target_milliseconds, "",
+                  f.note.c_str());
       continue;
     }
-    std::printf("| %-48s | %9.2f | %6.0f | %-6s |%s%s\n", f.what.c_str(), f.milliseconds,
+    std::printf("| %-56s | %9.2f | %6.0f | %-6s |%s%s\n", f.what.c_str(), f.milliseconds,
                 f.target_milliseconds, f.milliseconds < f.target_milliseconds ? "met" : "MISSED",
                 f.note.empty() ? "" : " ", f.note.c_str());
   }
@@ -99,17 +100,17 @@ int main(int argc, char** argv) {
   const std::vector<Figure> starts = first_screen_figures();
 
   std::printf("\nMachine: %s\n\n", machine_line().c_str());
-  std::printf("| %-26s | %6s | %10s | %9s | %6s | %-12s |\n", "transform", "N", "dftlab us",
+  std::printf("| %-27s | %6s | %10s | %9s | %6s | %-12s |\n", "transform", "N", "dftlab us",
               "FFTW us", "ratio", "target");
-  std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(28, '-').c_str(), std::string(8, '-').c_str(),
+  std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(29, '-').c_str(), std::string(8, '-').c_str(),
               std::string(12, '-').c_str(), std::string(11, '-').c_str(),
               std::string(8, '-').c_str(), std::string(14, '-').c_str());
   print_transform_rows(reporter, "real pair (forward+inverse)", "real_pair", "fftw_real_pair", 20);
   print_transform_rows(reporter, "complex (one transform)", "complex_transform",
                        "fftw_complex_transform", 8);
-  std::printf("\n| %-48s | %9s | %6s | %-6s |\n", "responsiveness (headless front end)", "worst ms",
+  std::printf("\n| %-56s | %9s | %6s | %-6s |\n", "responsiveness (headless front end)", "worst ms",
               "target", "");
-  std::printf("|%s|%s|%s|%s|\n", std::string(50, '-').c_str(), std::string(11, '-').c_str(),
+  std::printf("|%s|%s|%s|%s|\n", std::string(58, '-').c_str(), std::string(11, '-').c_str(),
               std::string(8, '-').c_str(), std::string(8, '-').c_str());
   print_figures(keys);
   print_figures(starts);

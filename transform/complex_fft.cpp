@@ -202,8 +202,10 @@ DFTLAB_AVX2 __attribute__((always_inline)) inline bool quad_butterflies(const Qu
   return quad_exact_or_bounded(q, w, margin, r);
 }
 
-DFTLAB_AVX2 inline __m256d widen(__m128 v, __m256d scale) {
-  return _mm256_mul_pd(_mm256_cvtps_pd(v), scale);
+// A single widened to double, halved when the stage divides by 2.
+template <bool halve>
+DFTLAB_AVX2 inline __m256d widen(__m128 v) {
+  return halve ? _mm256_mul_pd(_mm256_cvtps_pd(v), _mm256_set1_pd(0.5)) : _mm256_cvtps_pd(v);
 }
 
 DFTLAB_AVX2 inline __m128 gather4(const float* v, const std::ptrdiff_t* at) {
@@ -225,9 +227,9 @@ struct LineView {
   const float* cos_table;
   const float* sin_table;
   Real sign, divisor;
-  __m256d scale;
 };
 
+template <bool halve>
 DFTLAB_AVX2 inline void gathered_quad(const LineView& v, const std::ptrdiff_t* a,
                                       const std::ptrdiff_t* b, const int32_t* k) {
   const double sign = double(v.sign);
@@ -240,8 +242,8 @@ DFTLAB_AVX2 inline void gathered_quad(const LineView& v, const std::ptrdiff_t* a
   }
   const QuadTwiddles w{_mm256_load_pd(ct), _mm256_load_pd(st), _mm256_load_pd(cb),
                        _mm256_load_pd(sb)};
-  const Quad q{widen(gather4(v.re, a), v.scale), widen(gather4(v.im, a), v.scale),
-               widen(gather4(v.re, b), v.scale), widen(gather4(v.im, b), v.scale)};
+  const Quad q{widen<halve>(gather4(v.re, a)), widen<halve>(gather4(v.im, a)),
+               widen<halve>(gather4(v.re, b)), widen<halve>(gather4(v.im, b))};
   QuadResult r;
   if (!quad_butterflies(q, w, r)) {
     for (int l = 0; l < 4; ++l)
@@ -261,8 +263,9 @@ bool plain_twiddle(float c, float s) {
   return (c == 0 && (s == 1 || s == -1)) || (s == 0 && (c == 1 || c == -1));
 }
 
+template <bool halve>
 DFTLAB_AVX2 void contiguous_wide_stage(const LineView& v, int32_t point_count, int32_t half) {
-  const double sign = double(v.sign), scale = 1.0 / double(v.divisor);
+  const double sign = double(v.sign), scale = halve ? 0.5 : 1.0;
   int32_t k = 0;
   for (int32_t block = 0; block < point_count; block += 2 * half, k += 2) {
     const bool sums = plain_twiddle(v.cos_table[k], v.sin_table[k]) &&
@@ -275,7 +278,7 @@ DFTLAB_AVX2 void contiguous_wide_stage(const LineView& v, int32_t point_count, i
                          _mm256_set1_pd(v.sin_table[k + 1] * sign * scale)};
     for (int32_t a = block; a < block + half; a += 4) {
       const int32_t b = a + half;
-      const Quad q{widen(_mm_loadu_ps(v.re + a), v.scale), widen(_mm_loadu_ps(v.im + a), v.scale),
+      const Quad q{widen<halve>(_mm_loadu_ps(v.re + a)), widen<halve>(_mm_loadu_ps(v.im + a)),
                    _mm256_cvtps_pd(_mm_loadu_ps(v.re + b)), _mm256_cvtps_pd(_mm_loadu_ps(v.im + b))};
       QuadResult r;
       if (quad_butterflies(q, w, r, sums)) {
@@ -296,6 +299,7 @@ DFTLAB_AVX2 void contiguous_wide_stage(const LineView& v, int32_t point_count, i
 // neighbouring values hold the four butterflies of two blocks, or of four.
 // `lanes` picks the tops into the low half and the bottoms into the high half;
 // `back` puts them in place again.
+template <bool halve>
 DFTLAB_AVX2 void contiguous_narrow_stage(const LineView& v, int32_t point_count, int32_t half) {
   const __m256i lanes = half == 2 ? _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7)
                                   : _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
@@ -322,10 +326,10 @@ DFTLAB_AVX2 void contiguous_narrow_stage(const LineView& v, int32_t point_count,
                          _mm256_cvtps_pd(c_bottom), _mm256_cvtps_pd(_mm_mul_ps(s_bottom, sign))};
     const __m256 re = _mm256_permutevar8x32_ps(_mm256_loadu_ps(v.re + first), lanes);
     const __m256 im = _mm256_permutevar8x32_ps(_mm256_loadu_ps(v.im + first), lanes);
-    const Quad q{widen(_mm256_castps256_ps128(re), v.scale),
-                 widen(_mm256_castps256_ps128(im), v.scale),
-                 widen(_mm256_extractf128_ps(re, 1), v.scale),
-                 widen(_mm256_extractf128_ps(im, 1), v.scale)};
+    const Quad q{widen<halve>(_mm256_castps256_ps128(re)),
+                 widen<halve>(_mm256_castps256_ps128(im)),
+                 widen<halve>(_mm256_extractf128_ps(re, 1)),
+                 widen<halve>(_mm256_extractf128_ps(im, 1))};
     QuadResult r;
     if (quad_butterflies(q, w, r)) {
       _mm256_storeu_ps(v.re + first,
@@ -343,6 +347,7 @@ DFTLAB_AVX2 void contiguous_narrow_stage(const LineView& v, int32_t point_count,
 }
 
 // Any stage of a line with a stride: four butterflies in butterfly order.
+template <bool halve>
 DFTLAB_AVX2 void strided_stage(const LineView& v, int32_t point_count, int32_t half) {
   for (int32_t first = 0; first < point_count / 2; first += 4) {
     std::ptrdiff_t a[4], b[4];
@@ -353,24 +358,24 @@ DFTLAB_AVX2 void strided_stage(const LineView& v, int32_t point_count, int32_t h
       b[l] = a[l] + std::ptrdiff_t(half) * v.stride;
       k[l] = 2 * block;
     }
-    gathered_quad(v, a, b, k);
+    gathered_quad<halve>(v, a, b, k);
   }
 }
 
+// The stages with a divisor of 2 (halve) or 1.
+template <bool halve>
 DFTLAB_AVX2 void vector_stages(float* re, float* im, std::ptrdiff_t stride, int exponent,
-                               const float* cos_table, const float* sin_table, Real sign,
-                               Real divisor) {
+                               const float* cos_table, const float* sin_table, Real sign) {
   const int32_t point_count = int32_t(1) << exponent;
-  const LineView v{re, im, stride, cos_table, sin_table, sign, divisor,
-                   _mm256_set1_pd(1.0 / double(divisor))};
+  const LineView v{re, im, stride, cos_table, sin_table, sign, Real(halve ? 2 : 1)};
   for (int stage = 0; stage < exponent; ++stage) {
     const int32_t half = (point_count >> stage) / 2;
     if (stride != 1)
-      strided_stage(v, point_count, half);
+      strided_stage<halve>(v, point_count, half);
     else if (half >= 4)
-      contiguous_wide_stage(v, point_count, half);
+      contiguous_wide_stage<halve>(v, point_count, half);
     else
-      contiguous_narrow_stage(v, point_count, half);
+      contiguous_narrow_stage<halve>(v, point_count, half);
   }
 }
 
@@ -382,8 +387,8 @@ bool have_vector_unit() {
 
 // Swaps every value with the one at its reversed index. The index is taken
 // apart as H, c, L (c the middle bit of an odd exponent), whose reversal is
-// rev(L), c, rev(H); running R = rev(L) from H upwards visits each pair once,
-// from its lower index, with no unpredictable branch. H runs in the order of
+// rev(L), c, rev(H); running R = rev(L) from H + 1 upwards visits each pair
+// once, from its lower index, with no unpredictable branch. H runs in the order of
 // rev(H), so that neighbouring passes share the cache lines of their rev(H).
 void unscramble(float* re, float* im, std::ptrdiff_t stride, int exponent) {
   const int low_bits = exponent / 2, middle = exponent % 2;
@@ -391,12 +396,12 @@ void unscramble(float* re, float* im, std::ptrdiff_t stride, int exponent) {
   const int high_shift = low_bits + middle;
   for (int32_t reversed_h = 0; reversed_h < part; ++reversed_h) {
     const int32_t h = reversed_bits(reversed_h, low_bits);
-    for (int32_t r = h; r < part; ++r) {
+    // At R = H the index is its own reversal.
+    for (int32_t r = h + 1; r < part; ++r) {
       const int32_t l = reversed_bits(r, low_bits);
       for (int32_t c = 0; c <= middle; ++c) {
         const int32_t i = (h << high_shift) | (c << low_bits) | l;
         const int32_t j = (r << high_shift) | (c << low_bits) | reversed_h;
-        if (r == h && j <= i) continue;
         swap_values(re[std::ptrdiff_t(i) * stride], re[std::ptrdiff_t(j) * stride]);
         swap_values(im[std::ptrdiff_t(i) * stride], im[std::ptrdiff_t(j) * stride]);
       }
@@ -417,8 +422,10 @@ void complex_fft_line(float* re, float* im, std::ptrdiff_t stride, int exponent,
   const Real divisor = stage_divisor;
 
 #ifdef DFTLAB_VECTOR_FFT
-  if (exponent >= 3 && have_vector_unit())
-    vector_stages(re, im, stride, exponent, cos_table, sin_table, sign, divisor);
+  if (exponent >= 3 && have_vector_unit() && stage_divisor == 2)
+    vector_stages<true>(re, im, stride, exponent, cos_table, sin_table, sign);
+  else if (exponent >= 3 && have_vector_unit() && stage_divisor == 1)
+    vector_stages<false>(re, im, stride, exponent, cos_table, sin_table, sign);
   else
 #endif
     exact_stages(re, im, stride, exponent, cos_table, sin_table, sign, divisor);
