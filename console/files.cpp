@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 #include <strings.h>
 
 #include "console/file_state.h"
@@ -61,39 +63,54 @@ std::string entry_any_case(const std::string& folder, const std::string& name) {
 std::string Console::host_path(std::string_view name) const {
   std::string folder;
   std::size_t start = 0;
+  bool drive_root = false;
   if (name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':') {
     folder = drive_folder(name[0]);
     start = 2;
+    drive_root = true;
   } else if (!name.empty() && name[0] == '\\') {
     folder = drive_folder('C');  // the root of the current drive
+    drive_root = true;
   } else if (!name.empty() && name[0] == '/') {
     folder = "/";  // a host path typed as such
   } else {
     folder = ".";
   }
   // Each component finds an existing entry of any letter case; from the first
-  // one that does not exist on, the rest are taken as written.
+  // one that does not exist on, the rest are taken as written. Below a drive
+  // letter ".." goes up at most to the drive's own folder, as on a real drive,
+  // so a typed name never leaves it.
   bool resolving = true;
-  std::string path = folder;
+  std::vector<std::string> below;  // components below `folder`
   std::size_t i = start;
+  auto current = [&] {
+    std::string path = folder;
+    for (const std::string& c : below) path = path == "/" ? "/" + c : join(path, c);
+    return path;
+  };
   while (i < name.size()) {
     while (i < name.size() && is_separator(name[i])) ++i;
     std::size_t end = i;
     while (end < name.size() && !is_separator(name[end])) ++end;
     if (end == i) break;
     std::string component(name.substr(i, end - i));
+    i = end;
+    if (drive_root && component == ".") continue;
+    if (drive_root && component == "..") {
+      if (!below.empty()) below.pop_back();
+      continue;
+    }
     if (resolving && component != "." && component != "..") {
-      std::string found = entry_any_case(path, component);
+      std::string found = entry_any_case(current(), component);
       if (found.empty()) {
         resolving = false;
       } else {
         component = found;
       }
     }
-    path = path == "/" ? "/" + component : join(path, component);
-    i = end;
+    below.push_back(component);
   }
-  return path;
+  return current();
 }
 
 // --------------------------------------------------------------------------- errors

@@ -167,6 +167,21 @@ TEST_F(Files, DriveLetterNamesFindAnyLetterCase) {
   EXPECT_EQ(c().host_path("C:\\WAVES\\OLD\\SONG.WAV"), folder / "Waves/Old/SONG.WAV");
 }
 
+// A typed name never leaves the drive's folder: ".." stops at its root, as on
+// a real drive, and goes up only within the folders below it.
+TEST_F(Files, ParentFoldersStopAtTheDriveRoot) {
+  std::filesystem::create_directories(folder / "Waves");
+  EXPECT_EQ(c().host_path("C:\\..\\ESCAPED"), folder / "ESCAPED");
+  EXPECT_EQ(c().host_path("C:\\..\\..\\..\\X.WAV"), folder / "X.WAV");
+  EXPECT_EQ(c().host_path("C:\\WAVES\\..\\..\\X.WAV"), folder / "X.WAV");
+  EXPECT_EQ(c().host_path("C:\\WAVES\\.\\NEW\\..\\X.WAV"), folder / "Waves/X.WAV");
+  EXPECT_EQ(c().host_path("\\..\\X.WAV"), folder / "X.WAV");
+  random_file_open(c(), "C:\\..\\ESCAPED", 1, 1);
+  file_close(c(), 1);
+  EXPECT_TRUE(std::filesystem::exists(folder / "ESCAPED"));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder.path()).parent_path() / "ESCAPED"));
+}
+
 TEST(DriveFolder, DefaultsToTheCurrentFolder) {
   EnvSetting unset("DFTLAB_DRIVE_C", std::nullopt);
   auto con = quiet_console();
