@@ -147,5 +147,73 @@ TEST(SpectrumDisplay, Readout) {
   EXPECT_NE(silent.screen.find("MAGNITUDE =   0.000"), std::string::npos) << silent.screen;
 }
 
+// Palette index of pixel (x, y) of the screen as the display left it.
+int colour_at(const Screen& screen, int x, int y) {
+  return screen.pixels[std::size_t(y) * std::size_t(screen.width) + std::size_t(x)];
+}
+
+TEST(TimeTrace, AxesTicksAndTraceWhereTheyBelong) {
+  std::vector<std::pair<int, int>> white, blue;
+  int first_sample = -1, last_point = -1, status = -1;
+  status = run_on_state(ESC, [&](State& st) {
+    prepare_arrays(st, 10, 1024);
+    st.arrays.S[2] = 1000;  // the peak: 145 pixels above the zero line, at x = 11.2
+    st.arrays.S[1023] = -500;
+    show_time_graph(st);
+    const Screen& screen = st.con.screen();
+    for (const auto& [x, y] : {std::pair{10, 20}, {10, 320}, {610, 170}, {70, 165}, {70, 175}, {610, 165}})
+      white.push_back({x, colour_at(screen, x, y)});
+    for (const auto& [x, y] : {std::pair{10, 19}, {10, 321}, {611, 170}, {70, 176}, {70, 164}})
+      blue.push_back({x, colour_at(screen, x, y)});
+    first_sample = colour_at(screen, 11, 25);
+    last_point = colour_at(screen, int(std::lround(10 + 1023 * 600.0 / 1024)), 170 + 72);
+  });
+  ASSERT_EQ(status, 0);
+  for (const auto& [x, colour] : white) EXPECT_EQ(colour, 15) << x;
+  for (const auto& [x, colour] : blue) EXPECT_EQ(colour, 1) << x;
+  EXPECT_EQ(first_sample, 7);
+  EXPECT_EQ(last_point, 7);
+}
+
+TEST(SpectrumDisplay, CursorLineAndAxesWhereTheyBelong) {
+  // N = 1024: 600 / 512 pixels a bin; the cursor starts on bin 255 at x = 308.8,
+  // a Right key moves it to bin 256 at x = 310 and erases the old line.
+  struct Columns {
+    int start_top = -1, start_bottom = -1, above = -1, below = -1, axis_top = -1, axis_end = -1;
+    int moved = -1, erased = -1;
+  } seen;
+  const auto run = [&](const std::string& keys, bool moved) {
+    return run_on_state(ESC + keys + ESC, [&](State& st) {
+      prepare_arrays(st, 10, 1024);
+      st.arrays.S[3] = 100;
+      show_time_graph(st);  // as after a load: the graphics screen on its background
+      real_fft_forward(st.con, st.arrays, st.points, st.elapsed_seconds);
+      show_spectrum_graph(st);
+      const Screen& screen = st.con.screen();
+      if (moved) {
+        seen.moved = colour_at(screen, 310, 200);
+        seen.erased = colour_at(screen, 309, 200);
+        return;
+      }
+      seen.start_top = colour_at(screen, 309, 80);
+      seen.start_bottom = colour_at(screen, 309, 310);
+      seen.above = colour_at(screen, 309, 79);
+      seen.below = colour_at(screen, 309, 311);
+      seen.axis_top = colour_at(screen, 10, 100);
+      seen.axis_end = colour_at(screen, 610, 300);
+    });
+  };
+  ASSERT_EQ(run("", false), 0);
+  ASSERT_EQ(run(extended(77), true), 0);
+  EXPECT_EQ(seen.start_top, 7);
+  EXPECT_EQ(seen.start_bottom, 7);
+  EXPECT_EQ(seen.above, 1);
+  EXPECT_EQ(seen.below, 1);
+  EXPECT_EQ(seen.axis_top, 7);
+  EXPECT_EQ(seen.axis_end, 7);
+  EXPECT_EQ(seen.moved, 7);
+  EXPECT_EQ(seen.erased, 1);
+}
+
 }  // namespace
 }  // namespace dftlab::soundbench
