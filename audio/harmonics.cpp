@@ -1,5 +1,6 @@
 // Instrument harmonics: the capture from the spectrum (main-menu key 3), the
 // harmonics file load (file-menu key 6) and the note builder.
+#include <algorithm>
 #include <array>
 #include <cfloat>
 
@@ -57,23 +58,32 @@ bool is_table_number(const std::string& field, Real& value) {
   return true;
 }
 
-// Reads the 1342 numbers of the open harmonics file into `values`; returns an
-// empty text, or the problem found.
+// Reads the 1342 numbers of the open harmonics file into `values` as numbers are
+// read from a text file: a number also ends at a blank, and empty lines (or the
+// empty field after a comma at a line end) are passed over. Returns an empty
+// text, or the problem found.
 std::string read_harmonics_numbers(State& st, std::array<Single, 2 * HARMONICS_FILE_SLOTS>& values) {
   const std::string name = HARMONICS_FILE_NAME;
-  for (std::size_t i = 0; i < values.size(); ++i) {
+  std::size_t count = 0;
+  while (count < values.size()) {
     std::string field;
     try {
       text_file_input(st.con, harmonics_file, {field});
     } catch (const FatalError& error) {
       if (error.message != "Input past end of file") throw;
-      return "ONLY " + std::to_string(i) + " OF " + std::to_string(values.size()) +
+      return "ONLY " + std::to_string(count) + " OF " + std::to_string(values.size()) +
              " NUMBERS IN " + name + " - NOTHING LOADED";
     }
-    Real value = 0;
-    if (!is_table_number(field, value))
-      return "FIELD " + std::to_string(i + 1) + " OF " + name + " IS NOT A NUMBER - NOTHING LOADED";
-    values[i] = value;
+    for (std::size_t at = 0; count < values.size();) {
+      at = field.find_first_not_of(" \t", at);
+      if (at == std::string::npos) break;
+      const std::size_t end = std::min(field.find_first_of(" \t", at), field.size());
+      Real value = 0;
+      if (!is_table_number(field.substr(at, end - at), value))
+        return "FIELD " + std::to_string(count + 1) + " OF " + name + " IS NOT A NUMBER - NOTHING LOADED";
+      values[count++] = value;
+      at = end;
+    }
   }
   return "";
 }

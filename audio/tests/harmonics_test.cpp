@@ -246,6 +246,29 @@ TEST(HarmonicsFile, LoadsBandwidthThirtyAndTheNextBuildReadsItsCentres) {
   EXPECT_EQ(status, 0);
 }
 
+// Numbers are read as a text file gives numbers: a blank also ends a number, and
+// empty lines and a comma before a line end separate nothing.
+TEST(HarmonicsFile, BlanksEmptyLinesAndTrailingCommasSeparateLikeNumbers) {
+  std::string text;
+  for (int slot = 0; slot <= 670; ++slot) {
+    std::ostringstream pair;
+    pair << std::setprecision(9) << file_cd(slot) << (slot % 2 ? " \t " : ", ") << file_sd(slot);
+    text += pair.str() + (slot % 3 == 0 ? ",\n" : slot % 3 == 1 ? "\n\n" : "\r\n  \r\n");
+  }
+  DriveFolder drive;
+  write_file(drive / "PIANO00.HAR", text);
+  const int status = run_on_state("", [&](State& st) {
+    prepare_arrays(st, 11, 2048);
+    load_instrument_harmonics(st);
+    EXPECT_EQ(st.synth.synth_bandwidth, 30);
+    for (int slot = 0; slot <= 670; ++slot) {
+      ASSERT_EQ(st.synth.harmonics.CD[slot], file_cd(slot)) << slot;
+      ASSERT_EQ(st.synth.harmonics.SD[slot], file_sd(slot)) << slot;
+    }
+  });
+  EXPECT_EQ(status, 0);
+}
+
 // A missing file, too few numbers or a field that is not a number: one line,
 // the pause, and the table and bandwidth as they were.
 TEST(HarmonicsFile, ProblemsLeaveTheTableAsItWas) {
