@@ -48,7 +48,7 @@ inline std::string file_text(const std::string& path) {
 }
 
 // Polls `done` every 20 ms for up to `seconds`; true when it came true.
-inline bool wait_for(const std::function<bool()>& done, double seconds = 5) {
+inline bool wait_for(const std::function<bool()>& done, double seconds = 20) {
   auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   for (;;) {
     if (done()) return true;

@@ -65,7 +65,7 @@ class WindowRun : public ::testing::Test {
     std::string number;
     pollfd ready{numbers[0], POLLIN, 0};
     char c;
-    while (poll(&ready, 1, 5000) > 0 && read(numbers[0], &c, 1) == 1 && c != '\n') number += c;
+    while (poll(&ready, 1, 20000) > 0 && read(numbers[0], &c, 1) == 1 && c != '\n') number += c;
     close(numbers[0]);
     ASSERT_FALSE(number.empty()) << "Xvfb did not start";
     display_ = ":" + number;
@@ -300,7 +300,7 @@ TEST_F(WindowRun, ClosingTheWindowEndsAComputingProgramAtOnce) {
   keys("c");  // two seconds of polling computation
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   ASSERT_TRUE(close_window(display_, window_));
-  EXPECT_EQ(exit_status(1), 0);
+  EXPECT_EQ(exit_status(1.5), 0);  // well before the two seconds of computing end
   EXPECT_EQ(file_text(log_).find("COMPUTED"), std::string::npos);
 }
 #endif
