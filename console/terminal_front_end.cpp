@@ -409,6 +409,9 @@ class TerminalFrontEnd final : public FrontEnd {
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
     int n = poll(fds, wake_pipe[0] >= 0 ? 2 : 1, timeout_ms);
     if (n <= 0) return false;
+    // A standard input that is no longer a readable file would be reported
+    // ready at once for ever; end the input instead of spinning on it.
+    if (fds[0].revents & POLLNVAL) throw EndOfInput{};
     if (wake_pipe[0] >= 0 && (fds[1].revents & POLLIN)) {
       char drain[64];
       while (read(wake_pipe[0], drain, sizeof drain) > 0) {

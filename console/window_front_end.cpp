@@ -134,7 +134,10 @@ class WindowFrontEnd final : public FrontEnd {
       throw_if_closed();
       if (!keys_.empty()) return take_key();
       SDL_Event event;
-      if (SDL_WaitEvent(&event)) handle(event);  // sleeps until something happens
+      // Sleeps until something happens; a failing event queue cannot deliver
+      // keys any more, so the input has ended rather than being polled for ever.
+      if (!SDL_WaitEvent(&event)) throw EndOfInput{};
+      handle(event);
     }
   }
 
