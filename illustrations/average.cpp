@@ -14,6 +14,9 @@ namespace {
 
 constexpr Real largest = std::numeric_limits<double>::max();
 
+// About half a second of sampling on a current machine.
+constexpr Real most_passes = 1e7;
+
 // True when the sample loop from 0 to x_max in steps of h makes at least one pass.
 bool samples_any(Real x_max, Real h) { return h >= 0 ? 0 <= x_max : 0 >= x_max; }
 
@@ -39,11 +42,11 @@ std::string step_problem(Real p, Real x_max, Real h) {
   Real reach = std::fabs(x_max);
   Real passes = 0;
   if (samples_any(x_max, h)) {
-    // Near X the counter must still move: a step below one unit in the last
-    // place of X would leave it there for ever.
-    Real unit = std::nextafter(double(reach), std::numeric_limits<double>::infinity()) - double(reach);
-    if (std::fabs(h) < unit) return "STEP TOO SMALL";
+    // A loop of more passes than a person waits for is refused; this also
+    // refuses a step below one unit in the last place of X, which would leave
+    // the counter there for ever.
     passes = std::floor(reach / std::fabs(h)) + 1;
+    if (!(passes <= most_passes)) return "STEP TOO SMALL";
   }
   Real last_sample = std::pow(reach, p);
   Real sum_bound = passes * last_sample;

@@ -110,7 +110,11 @@ TEST(Average, RefusesWhatWouldFailOrNeverEnd) {
   EXPECT_NE(average::domain_problem(400, 10), "");  // 10^401 is beyond the double range
   // One unit in the last place of 1E16 is 2: a step of 1 leaves the counter there.
   EXPECT_NE(average::step_problem(1, 1e16L, 1), "");
-  EXPECT_EQ(average::step_problem(1, 1e16L, 2), "");
+  // A loop that would end, but only after days: 10^12 passes.
+  EXPECT_NE(average::step_problem(1, 1e12L, 1), "");
+  EXPECT_NE(average::step_problem(1, 1, 1e-12L), "");
+  EXPECT_EQ(average::step_problem(1, 1e6L, 1), "");
+  EXPECT_EQ(average::step_problem(1, 1e6L, -1), "");  // no sample at all
   // With a negative X the samples run down to it.
   EXPECT_NE(average::step_problem(2, -1e16L, -1), "");
   EXPECT_EQ(average::step_problem(2, -4, -1), "");
