@@ -104,7 +104,7 @@ const char* const typed_numbers[] = {
     "1d2",    "5%",     "6#",     "7!"};
 
 // Replies typed at name prompts: the drive's own files, missing names, paths,
-// odd characters and a long name.
+// names that climb above the drive, odd characters and a long name.
 const char* const typed_names[] = {
     "TONE",
     "TONE.WAV",
@@ -136,6 +136,14 @@ const char* const typed_names[] = {
     "CON",
     "LPT1",
     "a:b",
+    // Names that climb: ".." stops at the drive's folder.
+    "..",
+    "..\\ESCAPED",
+    "..\\..\\UP.WAV",
+    "C:\\..\\OUT",
+    "\\..\\..\\TONE.WAV",
+    "C:..\\X",
+    "SUB\\..\\..\\Y",
     "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"};
 
 std::string random_key_stream(uint32_t seed) {
