@@ -2,7 +2,11 @@
 // bound, elements 0 after creation, "Subscript out of range" outside the bounds.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "console/numeric.h"
@@ -38,6 +42,19 @@ class ArrayMemory {
 // round_to_int (halves to even), then compared with the bounds.
 int checked_subscript(Real index, int lower, int upper);
 
+// A whole-number subscript needs no rounding: within the bounds and the 16-bit
+// range it is the index itself; otherwise the real check gives its error.
+template <typename I>
+concept WholeSubscript = std::is_integral_v<I> && !std::is_same_v<I, bool>;
+
+template <WholeSubscript I>
+inline int checked_subscript(I index, int lower, int upper) {
+  if (std::cmp_greater_equal(index, lower) && std::cmp_less_equal(index, upper) &&
+      std::in_range<int16_t>(index))
+    return int(index);
+  return checked_subscript(Real(index), lower, upper);
+}
+
 template <typename T>
 class Array1 {
  public:
@@ -49,6 +66,10 @@ class Array1 {
   // Element access with a real or integer subscript.
   T& operator()(Real i) { return data_[checked_subscript(i, lower_, upper_) - lower_]; }
   const T& operator()(Real i) const { return data_[checked_subscript(i, lower_, upper_) - lower_]; }
+  template <WholeSubscript I>
+  T& operator()(I i) { return data_[checked_subscript(i, lower_, upper_) - lower_]; }
+  template <WholeSubscript I>
+  const T& operator()(I i) const { return data_[checked_subscript(i, lower_, upper_) - lower_]; }
   T& operator[](int i) { return data_[checked_subscript(i, lower_, upper_) - lower_]; }
   const T& operator[](int i) const { return data_[checked_subscript(i, lower_, upper_) - lower_]; }
 
@@ -84,6 +105,10 @@ class Array2 {
 
   T& operator()(Real i, Real j) { return data_[offset(i, j)]; }
   const T& operator()(Real i, Real j) const { return data_[offset(i, j)]; }
+  template <WholeSubscript I, WholeSubscript J>
+  T& operator()(I i, J j) { return data_[offset(i, j)]; }
+  template <WholeSubscript I, WholeSubscript J>
+  const T& operator()(I i, J j) const { return data_[offset(i, j)]; }
 
   // Unchecked row-major storage: element (i, j) at ((i - lower1) * columns + (j - lower2)).
   T* data() { return data_.data(); }
@@ -102,7 +127,8 @@ class Array2 {
   }
 
  private:
-  std::size_t offset(Real i, Real j) const {
+  template <typename I, typename J>
+  std::size_t offset(I i, J j) const {
     int r = checked_subscript(i, lower1_, upper1_) - lower1_;
     int c = checked_subscript(j, lower2_, upper2_) - lower2_;
     return std::size_t(r) * std::size_t(columns()) + std::size_t(c);

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "console/console_impl.h"
 
@@ -52,8 +53,18 @@ std::string location_suffix(const std::string& program_name, unsigned location) 
          ":" + hex4(location);
 }
 
+namespace {
+// The coarse monotonic clock: read in a few nanoseconds, which matters as every
+// line drawn asks it, and fine enough to pace frames 20 ms apart.
+std::chrono::nanoseconds coarse_now() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+  return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+}  // namespace
+
 void Console::drawn() {
-  auto now = std::chrono::steady_clock::now();
+  const auto now = coarse_now();
   if (now - impl_->last_present >= std::chrono::milliseconds(20)) {
     impl_->last_present = now;
     front_end_->present(screen_, false);

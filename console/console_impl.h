@@ -32,7 +32,7 @@ struct Console::Impl {
   std::string screen_log_path;  // DFTLAB_SCREEN_LOG
   std::string snapshot_dir;     // DFTLAB_SNAPSHOT_DIR
   int snapshot_count = 0;
-  std::chrono::steady_clock::time_point last_present{};
+  std::chrono::nanoseconds last_present{};  // on the coarse monotonic clock
   std::optional<int> frozen_seconds;      // DFTLAB_CLOCK
   std::optional<std::string> frozen_date; // DFTLAB_DATE
 };

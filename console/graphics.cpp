@@ -33,12 +33,15 @@ void plot(Screen& s, long x, long y, uint8_t colour) {
 }
 
 // Nearest pixel of a real coordinate already known to lie within the
-// clipping margin, so the conversion cannot overflow.
+// clipping margin, so the conversion cannot overflow: halves to even, in
+// double where the coordinate is a double (the same pixel, far faster).
 long nearest(long double v) { return long(std::nearbyint(v)); }
+long nearest(double v) { return std::lrint(v); }
 
 // Plots a real point when it rounds onto the surface. The range test comes
 // first, so a coordinate of any size is safe.
-void plot_real(Screen& s, long double x, long double y, uint8_t colour) {
+template <typename Coordinate>
+void plot_real(Screen& s, Coordinate x, Coordinate y, uint8_t colour) {
   if (!(x > -1 && x < s.width && y > -1 && y < s.height)) return;
   plot(s, nearest(x), nearest(y), colour);
 }
@@ -147,12 +150,26 @@ void clear_pixels(Screen& s, uint8_t bg) {
 void draw_line(Screen& s, double x1, double y1, double x2, double y2, uint8_t colour) {
   if (!has_surface(s) || std::isnan(x1) || std::isnan(y1) || std::isnan(x2) || std::isnan(y2))
     return;
-  long double ax = x1, ay = y1, bx = x2, by = y2;
   // Clip to one pixel beyond each edge: what remains is short and converts
-  // safely, and pixels off the surface are skipped by plot().
-  if (!clip_segment(ax, ay, bx, by, -1, s.width, -1, s.height)) return;
-  long x = nearest(ax), y = nearest(ay);
-  const long xe = nearest(bx), ye = nearest(by);
+  // safely, and pixels off the surface are skipped by plot(). A segment with
+  // both ends inside is left as it is, so its ends round as doubles.
+  const auto inside = [&s](double x, double y) {
+    return x >= -1 && x <= s.width && y >= -1 && y <= s.height;
+  };
+  long x, y, xe, ye;
+  if (inside(x1, y1) && inside(x2, y2)) {
+    x = nearest(x1);
+    y = nearest(y1);
+    xe = nearest(x2);
+    ye = nearest(y2);
+  } else {
+    long double ax = x1, ay = y1, bx = x2, by = y2;
+    if (!clip_segment(ax, ay, bx, by, -1, s.width, -1, s.height)) return;
+    x = nearest(ax);
+    y = nearest(ay);
+    xe = nearest(bx);
+    ye = nearest(by);
+  }
   const long dx = std::labs(xe - x), dy = -std::labs(ye - y);
   const long sx = x < xe ? 1 : -1, sy = y < ye ? 1 : -1;
   const uint8_t c = ink(s, colour);
@@ -184,15 +201,15 @@ void draw_circle(Screen& s, double x, double y, double radius, uint8_t colour) {
     const long double d = px - cx;
     if (std::fabs(d) > r) continue;
     const long double h = std::sqrt((r - d) * (r + d));
-    plot_real(s, px, cy - h, c);
-    plot_real(s, px, cy + h, c);
+    plot_real<long double>(s, px, cy - h, c);
+    plot_real<long double>(s, px, cy + h, c);
   }
   for (long py = 0; py < s.height; ++py) {
     const long double d = py - cy;
     if (std::fabs(d) > r) continue;
     const long double w = std::sqrt((r - d) * (r + d));
-    plot_real(s, cx - w, py, c);
-    plot_real(s, cx + w, py, c);
+    plot_real<long double>(s, cx - w, py, c);
+    plot_real<long double>(s, cx + w, py, c);
   }
   s.touch();
 }

@@ -154,6 +154,19 @@ TEST(Arrays, BoundsZerosAndSubscripts) {
   EXPECT_EQ(error_of([&] { a(9); }), "Subscript out of range");
   EXPECT_EQ(error_of([&] { a(-0.6); }), "Subscript out of range");
   EXPECT_EQ(error_of([&] { a(40000); }), "Overflow");
+  // Whole subscripts of any integer type are the index; beyond 16 bits they overflow.
+  a(long(3)) = 5;
+  EXPECT_EQ(a(std::size_t(3)).get(), 5.0f);
+  EXPECT_EQ(a(3u).get(), 5.0f);
+  EXPECT_EQ(a(Single(3)).get(), 5.0f);
+  EXPECT_EQ(error_of([&] { a(std::size_t(9)); }), "Subscript out of range");
+  EXPECT_EQ(error_of([&] { a(-1); }), "Subscript out of range");
+  EXPECT_EQ(error_of([&] { a(uint64_t(1) << 40); }), "Overflow");
+  EXPECT_EQ(error_of([&] { a(-40000L); }), "Overflow");
+  Array1<Single> wide;
+  wide.dim(0, 40000);
+  EXPECT_EQ(error_of([&] { wide[32767]; }), "none");
+  EXPECT_EQ(error_of([&] { wide[32768]; }), "Overflow");
   array_dim(a, 0, 8);  // anew: old contents dropped
   EXPECT_EQ(a[2].get(), 0.0f);
 
@@ -162,6 +175,9 @@ TEST(Arrays, BoundsZerosAndSubscripts) {
   g(2, 32) = 1;
   EXPECT_EQ(g.data()[2 * 32 + 31].get(), 1.0f);
   EXPECT_EQ(error_of([&] { g(0, 0); }), "Subscript out of range");
+  EXPECT_EQ(g(2L, 31.5).get(), 1.0f);  // a whole row and a real column rounding to even
+  EXPECT_EQ(error_of([&] { g(3, 1); }), "Subscript out of range");
+  EXPECT_EQ(error_of([&] { g(1, 70000); }), "Overflow");
 }
 
 TEST(Arrays, MemoryBudget) {

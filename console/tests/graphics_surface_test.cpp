@@ -78,6 +78,34 @@ TEST(GraphicsLine, LightsBothEndsAndAConnectedRunAlongTheLine) {
   }
 }
 
+// Ends round to the nearest pixel, halves to even, whether the segment lies
+// within the clipping margin or is cut down to it first.
+TEST(GraphicsLine, EndsRoundHalvesToEvenInsideAndWhenClipped) {
+  struct Case {
+    double x1, y1, x2, y2;
+    int column, first_row, last_row;  // an upright run of pixels
+  } cases[] = {{2.5, 7.5, 2.5, 10.5, 2, 8, 10},     {3.5, 0.5, 3.5, 2.5, 4, 0, 2},
+               {-0.5, 4.5, -0.5, 6.49, 0, 4, 6},    {637.5, 348.5, 637.5, 349.5, 638, 348, 349},
+               {2.5, -5, 2.5, 10.5, 2, 0, 10},      {5.5, 1e9, 5.5, 345.5, 6, 346, 349},
+               {638.5, -1, 638.5, 1.5, 638, 0, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2);
+    Screen s = screen_in_mode(9);
+    draw_line(s, c.x1, c.y1, c.x2, c.y2, 15);
+    const std::vector<Pixel> p = lit(s, 1);
+    ASSERT_EQ(p.size(), std::size_t(c.last_row - c.first_row + 1));
+    for (Pixel q : p) {
+      EXPECT_EQ(q.x, c.column);
+      EXPECT_TRUE(q.y >= c.first_row && q.y <= c.last_row) << q.y;
+    }
+  }
+  // A level line from the left margin: -1 lies off the surface, 3.5 rounds to 4.
+  Screen level = screen_in_mode(9);
+  draw_line(level, -1, 5, 3.5, 5, 15);
+  EXPECT_EQ(lit(level, 1).size(), 5u);
+  EXPECT_EQ(at(level, 4, 5), 15);
+}
+
 TEST(GraphicsLine, HugeCoordinatesAreClippedQuicklyToTheSurface) {
   const auto started = std::chrono::steady_clock::now();
 
