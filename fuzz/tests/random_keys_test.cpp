@@ -13,20 +13,14 @@
 // (the time one program's runs may take in all, 30) make a longer run;
 // DFTLAB_RANDOM_KEY_SHOW=1 lists the key streams that ended in an error report;
 // DFTLAB_RANDOM_KEY_PROGRAM=NAME runs only that program.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <random>
@@ -37,14 +31,12 @@
 #include <vector>
 
 #include "fuzz/bad_wave_files.h"
-
-extern char** environ;
+#include "fuzz/tests/program_process.h"
 
 namespace dftlab::fuzzing {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 // A run still going after this long has hung (the slowest program, with many
 // passes of drawing, takes about 25 s under the sanitizers).
@@ -254,18 +246,6 @@ const std::set<std::string> error_report_texts = {"Division by zero",
                                                   "Out of stack space",
                                                   "Unprintable error"};
 
-constexpr int sanitizer_exit_status = 99;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_file(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), std::streamsize(bytes.size()));
-}
-
 struct RunOutcome {
   std::string failure;  // empty when the run passed
   std::string ending;   // "status 3", "Overflow", ...
@@ -285,101 +265,31 @@ std::vector<std::string> stray_entries(const fs::path& folder) {
   return stray;
 }
 
-// Runs `program` of this build in `folder` (made fresh: drive/ with the drive
-// files, home/ and tmp/) with `keys` as its key input.
+// Runs `program` of this build in `folder` (made fresh, with the drive files)
+// with `keys` as its key input, and judges how it ended.
 RunOutcome run_with_keys(const std::string& program, const std::string& keys,
                          const fs::path& folder) {
   RunOutcome outcome;
-  fs::remove_all(folder);
-  const fs::path drive = folder / "drive";
-  fs::create_directories(drive);
-  fs::create_directories(folder / "home");
-  fs::create_directories(folder / "tmp");
-  for (const auto& [name, bytes] : drive_files()) write_file(drive / name, bytes);
-  const fs::path logs = folder.string() + ".logs";
-  fs::create_directories(logs);
-  write_file(logs / "keys", keys);
+  make_run_folder(folder);
+  for (const auto& [name, bytes] : drive_files()) write_file(folder / "drive" / name, bytes);
+  ProcessLimits limits;
+  limits.seconds = time_bound_seconds;
+  limits.keep_screen = false;
+  const ProcessRun run = run_program_process(program, keys, folder, limits);
+  outcome.seconds = run.seconds;
+  const int status =
+      WIFEXITED(run.wait_status) && !run.timed_out ? WEXITSTATUS(run.wait_status) : -1;
+  outcome.ending = run.report.empty() ? "status " + std::to_string(status) : run.report;
 
-  const std::string binary = std::string(DFTLAB_BIN_DIR) + "/" + program;
-  std::vector<std::string> environment = {
-      "PATH=/usr/bin:/bin",
-      "HOME=" + (folder / "home").string(),
-      "TMPDIR=" + (folder / "tmp").string(),
-      "DFTLAB_DISPLAY=headless",
-      "DFTLAB_DRIVE_C=" + drive.string(),
-      "DFTLAB_CLOCK=12:00:00",
-      "DFTLAB_DATE=01-01-1990",
-      "ASAN_OPTIONS=detect_leaks=0:exitcode=" + std::to_string(sanitizer_exit_status),
-      "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=" +
-          std::to_string(sanitizer_exit_status),
-  };
-  std::vector<char*> envp;
-  for (std::string& e : environment) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string argument0 = program;
-  char* argv[] = {argument0.data(), nullptr};
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, (logs / "keys").c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, (logs / "screen").c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, (logs / "errors").c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addchdir_np(&actions, drive.c_str());
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  pid_t pid = 0;
-  const auto start = Clock::now();
-  const int spawned = posix_spawn(&pid, binary.c_str(), &actions, &attributes, argv, envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  if (spawned != 0) {
-    outcome.failure = "cannot start " + binary;
-    return outcome;
-  }
-
-  int wait_status = 0;
-  bool timed_out = false;
-  auto pause = std::chrono::milliseconds(1);
-  for (;;) {
-    const pid_t done = waitpid(pid, &wait_status, WNOHANG);
-    if (done == pid) break;
-    if (std::chrono::duration<double>(Clock::now() - start).count() > time_bound_seconds) {
-      kill(-pid, SIGKILL);
-      waitpid(pid, &wait_status, 0);
-      timed_out = true;
-      break;
-    }
-    std::this_thread::sleep_for(pause);
-    pause = std::min(pause * 2, std::chrono::milliseconds(20));
-  }
-  outcome.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-
-  const std::string errors = read_file(logs / "errors");
-  std::string report;  // the error report's text, when there is one
-  std::istringstream lines(errors);
-  for (std::string line; std::getline(lines, line);) {
-    const std::size_t at = line.find(" in module ");
-    if (at != std::string::npos && line.find(" at address ") != std::string::npos)
-      report = line.substr(0, at);
-  }
-  const bool sanitizer = errors.find("Sanitizer") != std::string::npos ||
-                         errors.find("runtime error:") != std::string::npos;
-  const int status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-  outcome.ending = report.empty() ? "status " + std::to_string(status) : report;
-
-  if (timed_out) {
+  if (run.timed_out) {
     outcome.failure = "still running after " + std::to_string(int(time_bound_seconds)) + " s";
-  } else if (sanitizer || status == sanitizer_exit_status) {
+  } else if (run.sanitizer()) {
     outcome.failure = "sanitizer report";
-  } else if (WIFSIGNALED(wait_status)) {
-    outcome.failure = "killed by signal " + std::to_string(WTERMSIG(wait_status));
-  } else if (status == 1 && !error_report_texts.count(report)) {
-    outcome.failure =
-        report.empty() ? "status 1 without an error report" : "error report \"" + report + "\"";
+  } else if (WIFSIGNALED(run.wait_status)) {
+    outcome.failure = "killed by signal " + std::to_string(WTERMSIG(run.wait_status));
+  } else if (status == 1 && !error_report_texts.count(run.report)) {
+    outcome.failure = run.report.empty() ? "status 1 without an error report"
+                                         : "error report \"" + run.report + "\"";
   } else if (status != 0 && status != 1 && status != 2 && status != 3) {
     outcome.failure = "exit status " + std::to_string(status);
   }
@@ -389,10 +299,10 @@ RunOutcome run_with_keys(const std::string& program, const std::string& keys,
   if (!outcome.failure.empty()) {
     // The end of the standard error output shows where.
     const std::size_t keep = 3000;
-    outcome.failure += "\n" + (errors.size() > keep ? errors.substr(errors.size() - keep) : errors);
+    outcome.failure +=
+        "\n" + (run.errors.size() > keep ? run.errors.substr(run.errors.size() - keep) : run.errors);
   }
   fs::remove_all(folder);
-  fs::remove_all(logs);
   return outcome;
 }
 
@@ -405,7 +315,7 @@ struct Job {
 };
 
 struct Tally {
-  int runs = 0, skipped = 0;
+  int runs = 0, skipped = 0, running = 0;
   double seconds = 0;
   std::map<std::string, int> endings;
 };
@@ -419,26 +329,52 @@ void run_jobs(const std::vector<Job>& jobs, double program_seconds, int least_ru
   fs::create_directories(sandbox);
   const fs::path kept = fs::path(DFTLAB_BIN_DIR).parent_path() / "random-key-failures";
   std::mutex lock;
+  std::condition_variable finished;
   std::map<std::string, Tally> tallies;
   std::vector<std::string> failures;
-  std::atomic<std::size_t> next{0};
+  std::vector<bool> taken(jobs.size(), false);
   const bool show_reports = environment_number("DFTLAB_RANDOM_KEY_SHOW", 0) != 0;
-  const auto worker = [&](int number) {
-    for (std::size_t i; (i = next++) < jobs.size();) {
-      const Job& job = jobs[i];
-      {
-        std::lock_guard<std::mutex> guard(lock);
-        Tally& t = tallies[job.program];
+  // The next job to run, or none when all are taken: a program runs at most
+  // `per_program` runs at once, so that the time its first runs take is known
+  // before more of a slow program's runs start.
+  constexpr int per_program = 3;
+  const auto take_job = [&](std::unique_lock<std::mutex>& guard) -> const Job* {
+    for (;;) {
+      bool left = false;
+      for (std::size_t i = 0; i < jobs.size(); ++i) {
+        if (taken[i]) continue;
+        Tally& t = tallies[jobs[i].program];
         if (t.seconds > program_seconds && t.runs >= least_runs) {
+          taken[i] = true;
           ++t.skipped;
           continue;
         }
+        left = true;
+        if (t.running >= per_program) continue;
+        taken[i] = true;
         ++t.runs;
+        ++t.running;
+        return &jobs[i];
       }
+      if (!left) return nullptr;
+      finished.wait(guard);
+    }
+  };
+  const auto worker = [&](int number) {
+    for (;;) {
+      const Job* next = nullptr;
+      {
+        std::unique_lock<std::mutex> guard(lock);
+        next = take_job(guard);
+      }
+      if (!next) return;
+      const Job& job = *next;
       const RunOutcome outcome =
           run_with_keys(job.program, job.keys, sandbox / ("run-" + std::to_string(number)));
       std::lock_guard<std::mutex> guard(lock);
       Tally& t = tallies[job.program];
+      --t.running;
+      finished.notify_all();
       t.seconds += outcome.seconds;
       ++t.endings[outcome.ending];
       if (show_reports && !outcome.ending.starts_with("status "))
