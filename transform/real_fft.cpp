@@ -1,14 +1,14 @@
 // The real-input half-spectrum transform pair, angles evaluated per butterfly.
 #include "transform/real_fft.h"
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define DFTLAB_VECTOR_FFT 1
-#endif
-
 #include "console/console.h"
 #include "transform/bit_reversal.h"
 #include "transform/twiddle_polynomials.h"
+#include "transform/vector_unit.h"
+
+#ifdef DFTLAB_VECTOR_UNIT
+#define DFTLAB_VECTOR_FFT 1
+#endif
 
 namespace dftlab {
 
@@ -58,20 +58,9 @@ namespace {
 // butterflies are redone with 64-bit mantissas. At J = 0 (c = 1, s = 0 in both
 // precisions) every value is the sum of two singles, which rounds the same in
 // both, and needs no check.
-#define DFTLAB_AVX2 __attribute__((target("avx2,fma")))
-
-DFTLAB_AVX2 inline __m256d magnitude(__m256d v) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), v); }
-
-// The single below `value` - margin; `fits` loses the lanes where value + margin
-// rounds to another single.
-DFTLAB_AVX2 inline __m128 checked(__m256d value, __m256d margin, __m128i& fits) {
-  const __m128 low = _mm256_cvtpd_ps(_mm256_sub_pd(value, margin));
-  const __m128 high = _mm256_cvtpd_ps(_mm256_add_pd(value, margin));
-  fits = _mm_and_si128(fits, _mm_cmpeq_epi32(_mm_castps_si128(low), _mm_castps_si128(high)));
-  return low;
-}
-
-DFTLAB_AVX2 inline bool all_lanes(__m128i fits) { return _mm_movemask_ps(_mm_castsi128_ps(fits)) == 0xF; }
+using vector_unit::all_lanes;
+using vector_unit::checked;
+using vector_unit::magnitude;
 
 // Far enough below the single range that no value can round beyond it.
 DFTLAB_AVX2 inline bool in_range(__m256d sum) {
@@ -449,10 +438,7 @@ DFTLAB_AVX2 void vector_stage(float* C, float* S, const PointCount& p, int stage
   for (int rest = j; rest <= h / 2; ++rest) single_j(rest);
 }
 
-bool have_vector_unit() {
-  static const bool have = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-  return have;
-}
+bool have_vector_unit() { return vector_unit::available(); }
 #endif
 
 }  // namespace

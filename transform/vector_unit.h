@@ -1,0 +1,34 @@
+// The pieces the double-precision kernels share: the vector unit they run on
+// (AVX2 with FMA, chosen at run time) and the check that a double value,
+// widened by a bound on its difference from the 64-bit-mantissa value, rounds
+// to the same single at both ends (then so does that value: rounding is
+// monotonic).
+#pragma once
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define DFTLAB_VECTOR_UNIT 1
+#define DFTLAB_AVX2 __attribute__((target("avx2,fma")))
+
+namespace dftlab::vector_unit {
+
+inline bool available() {
+  static const bool have = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  return have;
+}
+
+DFTLAB_AVX2 inline __m256d magnitude(__m256d v) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), v); }
+
+// The single below `value` - margin; `fits` loses the lanes where value + margin
+// rounds to another single (signs of zero told apart).
+DFTLAB_AVX2 inline __m128 checked(__m256d value, __m256d margin, __m128i& fits) {
+  const __m128 low = _mm256_cvtpd_ps(_mm256_sub_pd(value, margin));
+  const __m128 high = _mm256_cvtpd_ps(_mm256_add_pd(value, margin));
+  fits = _mm_and_si128(fits, _mm_cmpeq_epi32(_mm_castps_si128(low), _mm_castps_si128(high)));
+  return low;
+}
+
+DFTLAB_AVX2 inline bool all_lanes(__m128i fits) { return _mm_movemask_ps(_mm_castsi128_ps(fits)) == 0xF; }
+
+}  // namespace dftlab::vector_unit
+#endif
