@@ -2,6 +2,7 @@
 // evaluated directly at frequencies a fraction of a bin apart, over a band
 // around a centre, drawn as a polyline with the largest line reported.
 #include "audio/soundbench.h"
+#include "transform/direct_sum.h"
 
 namespace dftlab::soundbench {
 
@@ -88,50 +89,78 @@ void draw_axes_and_labels(State& st) {
   console_print(con, Single((fine.fine_centre_bin + fine.fine_bandwidth) / seconds));
 }
 
-void sweep_band(State& st) {
+// The direct sums at each frequency (bins), summed together.
+std::vector<DirectSum> direct_sums_at(const State& st, const std::vector<Real>& bins) {
+  const int n = st.points.n;
+  if (st.arrays.S.lower() != 0 || st.arrays.S.upper() < n - 1) raise_error("Subscript out of range");
+  std::vector<float> angles;
+  for (const Real f : bins) angles.push_back(Single(Real(TWO_PI) * f / n).get());
+  std::vector<DirectSum> out;
+  for (const DirectSums& sum : direct_sums(raw_floats(st.arrays.S), n, angles)) {
+    const Single cos_component = sum.c / n, sin_component = sum.s / n;
+    const Single magnitude = square_root(power(cos_component, 2) + power(sin_component, 2));
+    out.push_back({cos_component, sin_component, magnitude});
+  }
+  return out;
+}
+
+// One point of the sweep: the readouts, the polyline on to it, and the maximum.
+void draw_point(State& st, Single f, const DirectSum& sum, Single& previous_x,
+                Single& previous_height) {
   Console& con = st.con;
+  FineLineState& fine = st.synth.fine;
+  const Real centre = fine.fine_centre_bin, bandwidth = fine.fine_bandwidth;
+  console_locate(con, 1, 1);
+  console_print(con, f, " COS COMPONENT =", sum.cos_component, comma, "SIN COMPONENT =",
+                sum.sin_component);
+  const Single x = (f - centre + bandwidth) * Real(fine.fine_x_scale);
+  const Single height = fine.fine_y_scale * sum.magnitude;
+  graphics_line(con, plot_left + previous_x, plot_baseline - previous_height, plot_left + x,
+                plot_baseline - height);
+  previous_x = x;
+  previous_height = height;
+  if (sum.magnitude > fine.fine_ymax) {
+    fine.fine_ymax = sum.magnitude;
+    fine.fine_f_at_max = f;
+    console_locate(con, 2, 1);
+    console_print(con, "YMAX =", fine.fine_ymax, comma, "@ F =",
+                  Real(fine.fine_f_at_max) / st.record_seconds);
+  }
+}
+
+// Frequencies of the sweep summed together before their points are drawn.
+constexpr std::size_t sweep_batch = 64;
+
+void sweep_band(State& st) {
   FineLineState& fine = st.synth.fine;
   const Real centre = fine.fine_centre_bin, bandwidth = fine.fine_bandwidth;
   Single previous_x = 0, previous_height = 0;
   fine.fine_ymax = 0;
+  std::vector<Real> batch;
+  const auto draw_batch = [&] {
+    std::vector<DirectSum> sums;
+    try {
+      sums = direct_sums_at(st, batch);
+    } catch (const FatalError&) {
+      // A sum that overflows: point by point, so those before it are drawn.
+      for (const Real at : batch) draw_point(st, at, direct_sum_at(st, at), previous_x, previous_height);
+    }
+    for (std::size_t k = 0; k < sums.size(); ++k)
+      draw_point(st, batch[k], sums[k], previous_x, previous_height);
+    batch.clear();
+  };
   Single f;
   for (CountedLoop<Single> loop(f, centre - bandwidth, centre + bandwidth, fine.fine_step);
        loop.more(); loop.next()) {
-    const DirectSum sum = direct_sum_at(st, f);
-    console_locate(con, 1, 1);
-    console_print(con, f, " COS COMPONENT =", sum.cos_component, comma, "SIN COMPONENT =",
-                  sum.sin_component);
-    const Single x = (f - centre + bandwidth) * Real(fine.fine_x_scale);
-    const Single height = fine.fine_y_scale * sum.magnitude;
-    graphics_line(con, plot_left + previous_x, plot_baseline - previous_height, plot_left + x,
-                  plot_baseline - height);
-    previous_x = x;
-    previous_height = height;
-    if (sum.magnitude > fine.fine_ymax) {
-      fine.fine_ymax = sum.magnitude;
-      fine.fine_f_at_max = f;
-      console_locate(con, 2, 1);
-      console_print(con, "YMAX =", fine.fine_ymax, comma, "@ F =",
-                    Real(fine.fine_f_at_max) / st.record_seconds);
-    }
+    batch.push_back(f);
+    if (batch.size() == sweep_batch) draw_batch();
   }
+  if (!batch.empty()) draw_batch();
 }
 
 }  // namespace
 
-DirectSum direct_sum_at(const State& st, Real bins) {
-  const int n = st.points.n;
-  const Single angle = Real(TWO_PI) * bins / n;
-  Single c = 0, s = 0;
-  for (int i = 0; i < n; ++i) {
-    const Real sample = st.arrays.S[i];
-    c = c + cosine(angle * i) * sample;
-    s = s + sine(angle * i) * sample;
-  }
-  const Single cos_component = c / n, sin_component = s / n;
-  const Single magnitude = square_root(power(cos_component, 2) + power(sin_component, 2));
-  return {cos_component, sin_component, magnitude};
-}
+DirectSum direct_sum_at(const State& st, Real bins) { return direct_sums_at(st, {bins})[0]; }
 
 void show_fine_line_spectrum(State& st) {
   Console& con = st.con;
