@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -69,6 +70,52 @@ void fill_signal(soundbench::State& st) {
                      1000 * std::cos(2 * M_PI * 1234 * n / 16384.0) + noise(gen);
 }
 
+// soundbench at N = 16384 with one second of the signal above, as a load leaves it.
+void prepare_state(soundbench::State& st) {
+  st.points = make_point_count(14);
+  st.quarter_minus_one = st.points.n / 4 - 1;
+  array_dim(st.arrays.C, 0, st.points.n);
+  array_dim(st.arrays.S, 0, st.points.n);
+  st.sample_rate = 16384;
+  st.record_seconds = 1;
+  st.data_loaded = true;
+  st.wave_file_name = "C:\\BENCH.WAV";
+  fill_signal(st);
+}
+
+// One run of soundbench, prepared as above, on `keys`: `body` runs the displays
+// (calling `restart` where the timing of its first answer starts). The answer
+// time of each key wait, in order.
+std::vector<double> timed_run(const std::string& keys,
+                              const std::function<void(soundbench::State&, TimingFrontEnd&)>& body) {
+  std::vector<double> answers;
+  auto front_end = std::make_unique<TimingFrontEnd>(keys, answers);
+  TimingFrontEnd* timing = front_end.get();
+  run_program_on(
+      "soundbench",
+      [&](Console& con) {
+        soundbench::State st(con);
+        prepare_state(st);
+        body(st, *timing);
+      },
+      std::move(front_end));
+  return answers;
+}
+
+// The fine-line spectrum with 350, 30, 8: the longest answer of a run is the
+// one to the Enter of the request (the sums and the polyline); the worst of five.
+double fine_line_milliseconds() {
+  double worst = 0;
+  for (int run = 0; run < 5; ++run) {
+    const std::vector<double> answers = timed_run("350,30,8\r\r", [](soundbench::State& st, TimingFrontEnd& timing) {
+      timing.restart();
+      soundbench::show_fine_line_spectrum(st);
+    });
+    for (double a : answers) worst = std::max(worst, a);
+  }
+  return worst;
+}
+
 }  // namespace
 
 std::vector<Figure> soundbench_key_figures() {
@@ -109,28 +156,12 @@ std::vector<Figure> soundbench_key_figures() {
   std::map<std::string, double> worst;
   const int runs = 5;
   for (int run = 0; run < runs; ++run) {
-    std::vector<double> answers;
-    auto front_end = std::make_unique<TimingFrontEnd>(keys, answers);
-    TimingFrontEnd* timing = front_end.get();
-    run_program_on(
-        "soundbench",
-        [&](Console& con) {
-          soundbench::State st(con);
-          st.points = make_point_count(14);
-          st.quarter_minus_one = st.points.n / 4 - 1;
-          array_dim(st.arrays.C, 0, st.points.n);
-          array_dim(st.arrays.S, 0, st.points.n);
-          st.sample_rate = 16384;
-          st.record_seconds = 1;
-          st.data_loaded = true;
-          st.wave_file_name = "C:\\BENCH.WAV";
-          fill_signal(st);
-          timing->restart();
-          soundbench::transform_to_spectrum(st);
-          timing->restart();
-          soundbench::transform_to_time(st);
-        },
-        std::move(front_end));
+    const std::vector<double> answers = timed_run(keys, [](soundbench::State& st, TimingFrontEnd& timing) {
+      timing.restart();
+      soundbench::transform_to_spectrum(st);
+      timing.restart();
+      soundbench::transform_to_time(st);
+    });
     for (std::size_t i = 0; i < answers.size() && i < labels.size(); ++i) {
       double& w = worst[labels[i]];
       w = std::max(w, answers[i]);
@@ -139,8 +170,7 @@ std::vector<Figure> soundbench_key_figures() {
   std::vector<Figure> figures;
   for (const char* label : {spectrum, cursor, page, zoom, trace, expand, offset})
     figures.push_back({std::string("soundbench N=16384: ") + label, worst[label], 16, ""});
-  figures.push_back({"soundbench fine-line spectrum 350, 30, 8", -1, 100,
-                     "not built yet (a later issue)"});
+  figures.push_back({"soundbench fine-line spectrum 350, 30, 8", fine_line_milliseconds(), 100, ""});
   return figures;
 }
 
