@@ -38,8 +38,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A run still going after this long has hung (the slowest program, with many
-// passes of drawing, takes about 25 s under the sanitizers).
+// A run still going after this long has hung (the slowest finite run,
+// impulsesum at N = 20, takes about a minute under the sanitizers).
 constexpr double time_bound_seconds = 120;
 
 long environment_number(const char* name, long fallback) {
