@@ -74,12 +74,15 @@ std::string Console::host_path(std::string_view name) const {
   } else if (!name.empty() && name[0] == '/') {
     folder = "/";  // a host path typed as such
   } else {
-    folder = ".";
+    // A name without a drive is relative to the current folder of drive C:,
+    // which is its root: the programs never change folder.
+    folder = drive_folder('C');
+    drive_root = true;
   }
   // Each component finds an existing entry of any letter case; from the first
-  // one that does not exist on, the rest are taken as written. Below a drive
-  // letter ".." goes up at most to the drive's own folder, as on a real drive,
-  // so a typed name never leaves it.
+  // one that does not exist on, the rest are taken as written. On a drive ".."
+  // goes up at most to the drive's own folder, as on a real drive, so a typed
+  // name never leaves it.
   bool resolving = true;
   std::vector<std::string> below;  // components below `folder`
   std::size_t i = start;

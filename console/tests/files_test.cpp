@@ -176,6 +176,9 @@ TEST_F(Files, ParentFoldersStopAtTheDriveRoot) {
   EXPECT_EQ(c().host_path("C:\\WAVES\\..\\..\\X.WAV"), folder / "X.WAV");
   EXPECT_EQ(c().host_path("C:\\WAVES\\.\\NEW\\..\\X.WAV"), folder / "Waves/X.WAV");
   EXPECT_EQ(c().host_path("\\..\\X.WAV"), folder / "X.WAV");
+  // A name without a drive is on drive C:, from its root (a typed path "..\\").
+  EXPECT_EQ(c().host_path("..\\ESCAPED"), folder / "ESCAPED");
+  EXPECT_EQ(c().host_path("WAVES\\X.WAV"), folder / "Waves/X.WAV");
   random_file_open(c(), "C:\\..\\ESCAPED", 1, 1);
   file_close(c(), 1);
   EXPECT_TRUE(std::filesystem::exists(folder / "ESCAPED"));
