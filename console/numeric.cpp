@@ -20,8 +20,6 @@ unsigned code_location(std::string_view text) {
 
 void raise_error(const std::string& message) { throw FatalError{message, code_location(message)}; }
 
-namespace {
-
 // A store met a value its target cannot hold. Infinities and NaNs carry no
 // cause of their own, so the floating-point exception flags tell a division by
 // zero from an overflow; 0/0 (invalid, no overflow) counts as a division by
@@ -38,15 +36,6 @@ namespace {
   }
   std::feclearexcept(FE_ALL_EXCEPT);
   raise_error(message);
-}
-
-}  // namespace
-
-float store_single(Real value) {
-  float f = static_cast<float>(value);
-  if (!std::isfinite(f)) [[unlikely]]
-    store_failed(value);
-  return f;
 }
 
 double store_double(Real value) {

@@ -3,6 +3,7 @@
 // ("Division by zero", "Overflow", ...) that end a program with the error report.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,7 +31,14 @@ unsigned code_location(std::string_view text);
 // Rounds an evaluated value to single (or double) precision as a store does.
 // A value beyond the range of the target raises "Overflow"; a non-finite value
 // raises "Division by zero" when a division by zero produced it, else "Overflow".
-float store_single(Real value);
+// store_single is inline: every store of a Single takes it.
+[[noreturn]] void store_failed(Real value);  // the error of a store that is not finite
+inline float store_single(Real value) {
+  const float f = static_cast<float>(value);
+  if (!std::isfinite(f)) [[unlikely]]
+    store_failed(value);
+  return f;
+}
 double store_double(Real value);
 
 // A single-precision variable. Reading it yields a Real, so an expression of
