@@ -151,7 +151,6 @@ void clear_note_rows(State& st) {
   Console& con = st.con;
   console_locate(con, 20, 30);
   console_print(con, std::string(18, ' '));
-  st.synth.song.note_number += 1;
   console_locate(con, 3, 1);
   console_print(con, std::string(60, ' '));
   console_locate(con, 4, 1);
@@ -229,13 +228,25 @@ void write_song(State& st) {
   console_clear(con);
   console_color(con, 15, 1);
   song.note_number = 1;
+  bool left_out_shown = false;
   while (ask_note(st)) {
     ask_duration(st);
     st.synth.note_semitones = note_semitone_offset(song.note_text, song.octave_down_mark);
     build_note_spectrum(st);
     console_locate(con, 20, 30);
     console_print(con, "INVERSE TRANSFORM");
-    transform_to_time(st);
+    if (!transform_to_time(st)) {
+      // Samples beyond the single range (harmonics far too large): the note is
+      // not written, and the same note number is asked again.
+      clear_note_rows(st);
+      clear_problem_row(st);
+      console_locate(con, 5, 1);
+      console_print(con, "NOTE TOO LOUD: LEFT OUT");
+      left_out_shown = true;
+      continue;
+    }
+    if (left_out_shown) clear_problem_row(st);
+    left_out_shown = false;
     if (song.note_length > st.points.n) {
       song.rest_length = song.note_length - st.points.n;
       song.note_length = st.points.n;
@@ -243,6 +254,7 @@ void write_song(State& st) {
     write_note_samples(st);
     if (song.rest_length > 0) write_rest_samples(st);
     clear_note_rows(st);
+    song.note_number += 1;
     locate_listing_row(st);
     list_song_note(st);
   }

@@ -11,8 +11,23 @@ namespace {
 // The elapsed time as shown: cut to hundredths towards minus infinity.
 Single shown_elapsed(const Workbench& st) { return floor_value(100 * Real(st.elapsed_seconds)) / 100; }
 
-// Pixels per unit for the largest value `peak`; a silent signal (peak 0) is drawn flat.
-Real height_scale(Real pixels, Real peak) { return peak > 0 ? pixels / peak : 0; }
+// Pixels per unit for the largest value `peak`, rounded to single precision
+// where it fits; a silent signal (peak 0) is drawn flat.
+Real height_scale(Real pixels, Real peak) {
+  if (!(peak > 0)) return 0;
+  const Real scale = pixels / peak;
+  return fits_single(scale) ? Real(Single(scale)) : scale;
+}
+
+// Whether the time trace can be drawn at `expand`: the pixels per sample and
+// both ends of the trace at its farthest offset lie within the single range.
+bool trace_fits(const Workbench& st, Real expand) {
+  const Real x_scale = 600 * expand / st.points.n;
+  const Real farthest_offset = 10 - 600 * (expand - 1) - 60;
+  return fits_single(expand) && fits_single(x_scale) && fits_single(farthest_offset) &&
+         fits_single(10 + (st.points.n - 1) * Real(Single(x_scale))) &&
+         fits_single(farthest_offset + (st.points.n - 1) * Real(Single(x_scale)));
+}
 
 void draw_time_trace(Workbench& st) {
   Console& con = st.con;
@@ -27,7 +42,7 @@ void draw_time_trace(Workbench& st) {
   graphics_line(con, x0, 170, x0, 170);
   console_color(con, 7, 1);
   for (int i = 0; i < n; ++i)
-    graphics_line_to(con, x0 + i * Real(st.plot_x_scale), 170 - st.arrays.S[i] * Real(st.plot_y_scale));
+    graphics_line_to(con, x0 + i * Real(st.plot_x_scale), 170 - st.arrays.S[i] * st.plot_y_scale);
   console_color(con, 15, 1);
   graphics_line(con, 10, 20, 10, 320);
   graphics_line(con, 10, 170, 610, 170);
@@ -97,7 +112,8 @@ void show_time_graph(Workbench& st) {
     draw_time_trace(st);
     const std::string& key = wait_menu_key(st);
     if (key == "M") {
-      st.trace_expand = 2 * Real(st.trace_expand);
+      // The expansion stops where the next step would not fit.
+      if (trace_fits(st, 2 * Real(st.trace_expand))) st.trace_expand = 2 * Real(st.trace_expand);
     } else if (key == "m") {
       st.trace_expand = Real(st.trace_expand) / 2;
       if (st.trace_expand < 1) st.trace_expand = 1;
@@ -170,7 +186,7 @@ void plot_spectrum_page(Workbench& st) {
   Single bin;
   for (CountedLoop<Single> loop(bin, first, last); loop.more(); loop.next())
     graphics_line_to(con, 10 + (bin - first) * Real(st.plot_x_scale),
-                     300 - magnitude(st, bin) * Real(st.plot_y_scale));
+                     300 - magnitude(st, bin) * st.plot_y_scale);
   graphics_line(con, 10, 100, 10, 300);
   graphics_line(con, 10, 300, 610, 300);
 }
@@ -198,7 +214,7 @@ void show_spectrum_readout(Workbench& st) {
   console_print(con, "Fc =", Real(st.cursor_bin) / st.record_seconds);
   console_locate(con, 2, 60);
   console_print(con, "MAGNITUDE = ", semicolon);
-  format_using(con, "###.###", {magnitude(st, st.cursor_bin) * Real(st.plot_y_scale) / 2});
+  format_using(con, "###.###", {magnitude(st, st.cursor_bin) * st.plot_y_scale / 2});
   console_locate(con, 1, 1);
   console_print(con, "FILE = ", st.wave_file_name);
   console_color(con, 7, 1);

@@ -1,5 +1,9 @@
 // soundbench: start-up, the main menu, the display and file handler menus, the
 // transform entries and the small prompts.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "audio/soundbench.h"
 
 namespace dftlab::soundbench {
@@ -47,6 +51,30 @@ void clear_wait_message(Workbench& st, int blanks) {
   console_print(st.con, std::string(std::size_t(blanks), ' '));
 }
 
+// Runs `transform` on the arrays. The transform stores without range checks,
+// so a result beyond the single range shows as a value that is not finite: then
+// the arrays and the elapsed time go back to what they were, and outside song
+// mode the problem is said with a pause. False when the result was refused.
+template <typename Transform>
+bool transform_within_range(Workbench& st, Transform transform) {
+  float* c = raw_floats(st.arrays.C);
+  float* s = raw_floats(st.arrays.S);
+  const std::vector<float> old_c(c, c + st.arrays.C.size()), old_s(s, s + st.arrays.S.size());
+  const Single old_elapsed = st.elapsed_seconds;
+  transform();
+  const auto finite = [](float v) { return std::isfinite(v); };
+  if (std::all_of(c, c + old_c.size(), finite) && std::all_of(s, s + old_s.size(), finite))
+    return true;
+  std::copy(old_c.begin(), old_c.end(), c);
+  std::copy(old_s.begin(), old_s.end(), s);
+  st.elapsed_seconds = old_elapsed;
+  if (st.song_mode == 0) {
+    console_clear(st.con);
+    pause_with_message(st, "VALUES TOO LARGE TO TRANSFORM: NOTHING CHANGED");
+  }
+  return false;
+}
+
 // The typed path, asked again while it is empty.
 std::string ask_path(Workbench& st) {
   std::string path;
@@ -55,6 +83,8 @@ std::string ask_path(Workbench& st) {
 }
 
 }  // namespace
+
+bool fits_single(Real value) { return std::isfinite(static_cast<float>(value)); }
 
 bool is_digit_key(const std::string& key) {
   const int code = char_code(key);
@@ -119,18 +149,26 @@ void run(Console& con) {
   for (;;) main_menu(st);
 }
 
-void transform_to_spectrum(Workbench& st) {
+bool transform_to_spectrum(Workbench& st) {
   show_wait_message(st, "PLEASE WAIT - TRANSFORMING DATA");
-  real_fft_forward(st.con, st.arrays, st.points, st.elapsed_seconds);
+  if (!transform_within_range(st, [&] {
+        real_fft_forward(st.con, st.arrays, st.points, st.elapsed_seconds);
+      }))
+    return false;
   clear_wait_message(st, 36);
   show_spectrum_graph(st);
+  return true;
 }
 
-void transform_to_time(Workbench& st) {
+bool transform_to_time(Workbench& st) {
   show_wait_message(st, "PLEASE WAIT - XFORMING DATA.");
-  real_fft_inverse(st.con, st.arrays, st.points, st.elapsed_seconds);
+  if (!transform_within_range(st, [&] {
+        real_fft_inverse(st.con, st.arrays, st.points, st.elapsed_seconds);
+      }))
+    return false;
   clear_wait_message(st, 35);
   show_time_graph(st);
+  return true;
 }
 
 void show_display_menu(Workbench& st) {

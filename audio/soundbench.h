@@ -70,7 +70,9 @@ struct Workbench {
   Single trace_start_x = 10;
   // Spectrum display.
   Single plot_x_scale = 0;
-  Single plot_y_scale = 0;
+  // Pixels per unit, rounded to single precision where it fits; a tiny peak's
+  // scale lies beyond that range and is held with 64-bit mantissas.
+  Real plot_y_scale = 0;
   Single spectrum_zoom = 1;
   Single spectrum_page = 0;
   Single page_first_bin = 0;
@@ -101,6 +103,9 @@ void pause_with_message(Workbench& st, const std::string& text);
 using MenuEntries = std::initializer_list<const char*>;
 using MenuTargets = std::initializer_list<std::function<void()>>;
 
+// True when a single-precision variable holds `value` (a store would not overflow).
+bool fits_single(Real value);
+
 // The code of the key's first character is that of "1" to "9".
 bool is_digit_key(const std::string& key);
 // A menu title after `title_blanks` blanks, two empty lines, then the entries
@@ -113,8 +118,10 @@ void main_menu_pass(Workbench& st, int extra_empty_lines, MenuEntries entries, M
 // The file handler menu with these entries: one key, one target, then back.
 void file_menu_pass(Workbench& st, MenuEntries entries, MenuTargets targets);
 
-void transform_to_spectrum(Workbench& st);
-void transform_to_time(Workbench& st);
+// The transform entries. A result beyond the single range changes nothing:
+// the entry says so (outside song mode, with a pause) and returns false.
+bool transform_to_spectrum(Workbench& st);
+bool transform_to_time(Workbench& st);
 void show_display_menu(Workbench& st);
 void show_file_menu(State& st);
 void ask_load_path(Workbench& st);

@@ -294,8 +294,10 @@ void set_gain_from_peak(Workbench& st) {
   console_print(con, "THE PEAK VALUE IN THE ARRAY IS ", peak);
   Single gain = 0;
   do {
-    // A silent signal has no largest gain to suggest.
-    if (peak > 0) console_print(con, "MAXIUM GAIN = ", Real(GAIN_REFERENCE_PEAK) / peak);
+    // A silent signal, or one so faint that the gain to the reference peak lies
+    // beyond the single range, has no largest gain to suggest.
+    const Real largest_gain = peak > 0 ? Real(GAIN_REFERENCE_PEAK) / peak : 0;
+    if (peak > 0 && fits_single(largest_gain)) console_print(con, "MAXIUM GAIN = ", largest_gain);
     input_line(con, "NEW GAIN = ", {gain});
   } while (gain == 0);
   st.output_gain = gain;

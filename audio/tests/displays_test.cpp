@@ -21,15 +21,16 @@ struct Shown {
 };
 
 // N = 1024 at rate 1024 (hertz are bins); the arrays hold a cosine at bin 300
-// and a smaller one at bin 128, or nothing when `silent`.
-Shown show(bool spectrum, const std::string& keys, bool silent = false) {
+// and a smaller one at bin 128, both times `gain` (nothing at gain 0).
+Shown show(bool spectrum, const std::string& keys, Real gain = 1) {
   Shown s;
   s.status = run_on_state(keys, [&](State& st) {
     prepare_arrays(st, 10, 1024);
     st.wave_file_name = "C:\\TONES.WAV";
-    if (!silent)
+    if (gain != 0)
       for (int n = 0; n < 1024; ++n)
-        st.arrays.S[n] = 1000 * std::cos(2 * M_PI * 300 * n / 1024) + 300 * std::cos(2 * M_PI * 128 * n / 1024);
+        st.arrays.S[n] = gain * (1000 * std::cos(2 * M_PI * 300 * n / 1024) +
+                                 300 * std::cos(2 * M_PI * 128 * n / 1024));
     if (spectrum) {
       real_fft_forward(st.con, st.arrays, st.points, st.elapsed_seconds);
       show_spectrum_graph(st);
@@ -60,6 +61,9 @@ TEST(TimeTrace, ExpandAndOffsetKeys) {
       {"m", 1, 10},
       {"MMMMM", 32, 10},
       {"MMm" + extended(72) + "x", 2, 10},       // other keys only redraw
+      // The expansion stops where 600 times the next step would leave the single range.
+      {times(130, "M"), 0x1p118f, 10},
+      {times(130, "M") + "m", 0x1p117f, 10},
   };
   for (const Case& c : cases) {
     const Shown s = show(false, c.keys + ESC);
@@ -67,6 +71,21 @@ TEST(TimeTrace, ExpandAndOffsetKeys) {
     EXPECT_EQ(s.trace_expand, c.expand) << c.keys;
     EXPECT_EQ(s.trace_start_x, c.start_x) << c.keys;
   }
+  // A refused step leaves the display as it was.
+  EXPECT_EQ(show(false, times(130, "M") + ESC).screen, show(false, times(118, "M") + ESC).screen);
+}
+
+// A faint signal, whose height scale lies beyond the single range, is drawn at
+// full height like any other.
+TEST(Displays, FaintSignalsAreScaledLikeLoudOnes) {
+  const std::string to_peak = std::string(4, 'x') + times(4, extended(72)) + times(5, extended(77)) + ESC;
+  const Shown loud = show(true, to_peak), faint = show(true, to_peak, 1E-40L);
+  ASSERT_EQ(faint.status, 0) << faint.screen;
+  EXPECT_EQ(faint.cursor_bin, 300.0f);
+  EXPECT_NE(faint.screen.find("MAGNITUDE = 100.000"), std::string::npos) << faint.screen;
+  const Shown trace = show(false, "M" + ESC, 1E-40L);
+  ASSERT_EQ(trace.status, 0) << trace.screen;
+  EXPECT_EQ(trace.screen, show(false, "M" + ESC).screen);
 }
 
 TEST(TimeTrace, TextsAndASilentSignal) {
@@ -76,7 +95,7 @@ TEST(TimeTrace, TextsAndASilentSignal) {
   EXPECT_NE(s.screen.find("M = EXPAND: O = OFFSET"), std::string::npos);
   EXPECT_NE(s.screen.find("Tmax = .5"), std::string::npos);
   // Silence is drawn flat instead of dividing by its peak of 0.
-  EXPECT_EQ(show(false, "M" + ESC, true).status, 0);
+  EXPECT_EQ(show(false, "M" + ESC, 0).status, 0);
 }
 
 TEST(SpectrumDisplay, CursorKeys) {
@@ -142,7 +161,7 @@ TEST(SpectrumDisplay, Readout) {
   EXPECT_NE(half.screen.find("Fc = 127.5"), std::string::npos) << half.screen;
   EXPECT_NE(half.screen.find("MAGNITUDE =  30.000"), std::string::npos) << half.screen;
   // An all-zero spectrum is drawn flat.
-  const Shown silent = show(true, "M" + extended(72) + ESC, true);
+  const Shown silent = show(true, "M" + extended(72) + ESC, 0);
   EXPECT_EQ(silent.status, 0);
   EXPECT_NE(silent.screen.find("MAGNITUDE =   0.000"), std::string::npos) << silent.screen;
 }

@@ -247,6 +247,27 @@ TEST(SongWriter, SamplesBeyondSixteenBitsAreClippedAndCounted) {
       << run.screen;
 }
 
+// A note whose samples lie beyond the single range (an instrument line of
+// 3E38) is left out with a line on the problem row, and the same note number
+// is asked again.
+TEST(SongWriter, NotesBeyondTheSingleRangeAreLeftOut) {
+  DriveFolder drive;
+  const SongRun run = run_song("S.WAV\r" "A\r" "4\r" "C\r" "2\r" "Q\r",
+                               [](State& st) { st.synth.harmonics.CD[1] = 3E38L; });
+  EXPECT_EQ(run.status, 0) << run.screen;
+  EXPECT_EQ(run.next_song_record, 23);
+  const std::vector<std::string> rows = [&] {
+    std::vector<std::string> r(1);
+    std::istringstream lines(run.screen);
+    for (std::string line; std::getline(lines, line);) r.push_back(line);
+    return r;
+  }();
+  ASSERT_GE(rows.size(), 6u);
+  EXPECT_EQ(rows[1], "S.WAV  NOTE 1");
+  EXPECT_EQ(rows[5].substr(0, 23), "NOTE TOO LOUD: LEFT OUT") << run.screen;
+  EXPECT_EQ(read_file(drive / "S.WAV").size(), 44u);
+}
+
 TEST(SongWriter, TheFileIsReplacedWholeAndOnlyWhenTheSongEnds) {
   DriveFolder drive;
   const std::string old_file(100000, 'x');

@@ -178,6 +178,69 @@ TEST(SoundbenchSilence, LoadsShowsAndAsksForTheGainWithoutAMaximum) {
   for (long v : out) ASSERT_EQ(v, 0);
 }
 
+// Transforms pressed again and again: the forward transform's 1/N makes the
+// signal ever fainter (the displays still scale it to full height, the gain
+// dialogue has no maximum to suggest once 4096 / peak leaves the single range),
+// and the inverse transform's sums grow until they would leave it.
+TEST(SoundbenchRepeatedTransforms, KeepTheProgramRunning) {
+  DriveFolder drive;
+  write_file(drive / "A.WAV", wave16(ramp(1000), 8000));
+  std::string forward;
+  for (int i = 0; i < 22; ++i) forward += "1" + ESC;
+  const ProgramRun faint = run_soundbench("A\r" "y" + ESC + forward + "7" "1" + ESC +
+                                          "5" "2" "y" "3\r" "\r" "OUT.WAV\r" "9");
+  EXPECT_EQ(faint.status, 0) << faint.all();
+  EXPECT_TRUE(faint.shows("E-37\nNEW GAIN = ?")) << faint.all();
+  EXPECT_FALSE(faint.shows("MAXIUM GAIN"));
+  EXPECT_TRUE(faint.shows("GAIN =  3"));
+
+  std::string inverse;
+  for (int i = 0; i < 30; ++i) inverse += "2" + ESC;
+  const ProgramRun loud = run_soundbench("A\r" "y" + ESC + inverse + "\r" "9");
+  EXPECT_EQ(loud.status, 0) << loud.all();
+  EXPECT_TRUE(loud.shows("VALUES TOO LARGE TO TRANSFORM: NOTHING CHANGED\nC/R TO CONTINUE?")) << loud.all();
+}
+
+// A transform whose result lies beyond the single range leaves the arrays and
+// the elapsed time as they were; outside song mode it says so and pauses.
+TEST(SoundbenchTransform, ResultBeyondTheSingleRangeChangesNothing) {
+  struct Case {
+    bool forward;
+    int song_mode;
+  };
+  for (const Case c : {Case{true, 0}, Case{false, 0}, Case{false, 1}}) {
+    std::string screen;
+    bool done = true;
+    std::vector<float> before, after;
+    const int status = run_on_state("\r", [&](State& st) {
+      prepare_arrays(st, 10, 8000);
+      for (int i = 0; i <= 1024; ++i) {
+        st.arrays.S[i] = 3E38L;
+        st.arrays.C[i] = i <= 512 ? 2E38L : 0;
+      }
+      st.elapsed_seconds = 1.5L;
+      st.song_mode = c.song_mode;
+      const auto values = [&] {
+        std::vector<float> v;
+        for (int i = 0; i <= 1024; ++i) v.insert(v.end(), {st.arrays.C[i].get(), st.arrays.S[i].get()});
+        v.push_back(st.elapsed_seconds.get());
+        return v;
+      };
+      before = values();
+      done = c.forward ? transform_to_spectrum(st) : transform_to_time(st);
+      after = values();
+      screen = st.con.screen().text();
+    });
+    ASSERT_EQ(status, 0) << c.forward << screen;
+    EXPECT_FALSE(done) << c.forward;
+    EXPECT_EQ(after, before) << c.forward;
+    EXPECT_EQ(screen.find("VALUES TOO LARGE TO TRANSFORM: NOTHING CHANGED\nC/R TO CONTINUE?") !=
+                  std::string::npos,
+              c.song_mode == 0)
+        << screen;
+  }
+}
+
 TEST(SoundbenchSave, ReplacesALongerFileWholeAndRefusesBadNames) {
   DriveFolder drive;
   write_file(drive / "A.WAV", wave16(ramp(1000), 8000));
