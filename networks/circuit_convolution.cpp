@@ -9,6 +9,11 @@ using step_workbench::StepWorkbench;
 
 namespace {
 
+// A product of the convolution before it is stored.
+struct ShapedBin {
+  Real re, im;
+};
+
 void notice(Console& con, std::initializer_list<PrintItem> text) {
   console_print(con, text);
   std::string answer;
@@ -51,13 +56,29 @@ void convolve_with_circuit(Console& con, StepWorkbench& wb) {
     transfer_im(harmonic) = h->im;
   }
 
-  for (int harmonic = 0; harmonic < wb.half_count; ++harmonic) {
+  // The products next, so that one beyond the single range leaves it whole too.
+  const auto shaped = [&](int harmonic) {
     const Real hr = transfer_re(harmonic);
     const Real hi = transfer_im(harmonic);
     const Real re = wb.data_re(harmonic);
     const Real im = wb.data_im(harmonic);
-    const Single shaped_re = re * hr - im * hi;
-    const Single shaped_im = hi * re + hr * im;
+    return ShapedBin{re * hr - im * hi, hi * re + hr * im};
+  };
+  bool in_range = fits_single(wb.data_re(wb.half_count) * transfer_re(wb.half_count));
+  for (int harmonic = 0; in_range && harmonic < wb.half_count; ++harmonic) {
+    const ShapedBin v = shaped(harmonic);
+    in_range = fits_single(v.re) && fits_single(v.im);
+  }
+  if (!in_range) {
+    console_print(con);
+    notice(con, {"CONVOLVED SPECTRUM TOO LARGE - SPECTRUM KEPT"});
+    return;
+  }
+
+  for (int harmonic = 0; harmonic < wb.half_count; ++harmonic) {
+    const ShapedBin v = shaped(harmonic);
+    const Single shaped_re = v.re;
+    const Single shaped_im = v.im;
     wb.data_re(harmonic) = shaped_re;
     wb.data_im(harmonic) = shaped_im;
     wb.data_re(wb.point_count - harmonic) = shaped_re;

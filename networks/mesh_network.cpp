@@ -1,5 +1,7 @@
 #include "networks/mesh_network.h"
 
+#include <cmath>
+
 namespace dftlab {
 
 namespace {
@@ -17,6 +19,13 @@ Single& element(MeshNetwork& network, int kind, int i, int j) {
 
 Single& system_entry(MeshNetwork& network, int part, int row, int column) {
   return network.impedance_system[std::size_t(part)](row, column);
+}
+
+// Stores `value` in `target` when it fits; false (and `target` unchanged) when not.
+bool store_if_fits(Single& target, Real value) {
+  if (!fits_single(value)) return false;
+  target = value;
+  return true;
 }
 
 // One answer of three numbers (resistance, inductance, capacitance) for the
@@ -129,14 +138,19 @@ void enter_circuit(Console& con, MeshNetwork& network, MeshCaller caller) {
 void fill_impedance_system(MeshNetwork& network, Real frequency) {
   int m = meshes(network);
   Single omega = 2 * pi * frequency;
+  network.system_in_range = true;
+  const auto put = [&](int part, int row, int column, Real value) {
+    Single& entry = system_entry(network, part, row, column);
+    if (store_if_fits(entry, value)) return;
+    entry = 0;
+    network.system_in_range = false;
+  };
   for (int i = 1; i <= m; ++i) {
     system_entry(network, real_part, i, i) = element(network, resistance_element, i, i);
-    system_entry(network, imaginary_part, i, i) =
-        reactance(network, i, i, omega, frequency, -open_circuit_reactance);
+    put(imaginary_part, i, i, reactance(network, i, i, omega, frequency, -open_circuit_reactance));
     for (int j = i + 1; j <= m; ++j) {
       system_entry(network, real_part, i, j) = -element(network, resistance_element, i, j);
-      system_entry(network, imaginary_part, i, j) =
-          -reactance(network, i, j, omega, frequency, -open_circuit_reactance);
+      put(imaginary_part, i, j, -reactance(network, i, j, omega, frequency, -open_circuit_reactance));
       for (int part = real_part; part <= imaginary_part; ++part) {
         system_entry(network, part, j, i) = system_entry(network, part, i, j);
       }
@@ -160,6 +174,7 @@ void build_mesh_system(Console& con, MeshNetwork& network, Real frequency, MeshC
 }
 
 bool solve_mesh_system(MeshNetwork& network) {
+  if (!network.system_in_range) return false;
   int m = meshes(network);
   for (int pivot = 1; pivot <= m; ++pivot) {
     Real a = system_entry(network, real_part, pivot, pivot);
@@ -167,28 +182,29 @@ bool solve_mesh_system(MeshNetwork& network) {
     // No pivoting and no row exchange: a zero pivot leaves the system unsolvable.
     if (a == 0 && b == 0) return false;
 
-    // Reciprocal p + jq of the pivot, from its angle.
+    // Reciprocal p + jq of the pivot, from its angle. A pivot so small that its
+    // reciprocal, or a value eliminated with it, lies beyond the single range
+    // leaves the system unsolvable too.
     Single p, q;
     if (b != 0 && a != 0) {
       Single angle = arc_tangent(b / a);
       if (a < 0) angle = angle + pi;
       Single s = sine(2 * angle) * 0.5L;
-      p = s / b;
-      q = -s / a;
+      if (!store_if_fits(p, s / b) || !store_if_fits(q, -s / a)) return false;
     } else if (b != 0) {
       p = 0;
-      q = divide(-1, b);
+      if (!store_if_fits(q, -1 / b)) return false;
     } else {
-      p = divide(1, a);
+      if (!store_if_fits(p, 1 / a)) return false;
       q = 0;
     }
 
     for (int c = pivot; c <= m + 1; ++c) {
       Single& re = system_entry(network, real_part, pivot, c);
       Single& im = system_entry(network, imaginary_part, pivot, c);
-      Real old_re = re;
-      re = old_re * p - Real(im) * q;
-      im = old_re * q + Real(im) * p;
+      Real old_re = re, old_im = im;
+      if (!store_if_fits(re, old_re * p - old_im * q) || !store_if_fits(im, old_re * q + old_im * p))
+        return false;
     }
 
     for (int row = 1; row <= m; ++row) {
@@ -199,13 +215,23 @@ bool solve_mesh_system(MeshNetwork& network) {
       for (int c = pivot + 1; c <= m + 1; ++c) {
         Real pivot_re = system_entry(network, real_part, pivot, c);
         Real pivot_im = system_entry(network, imaginary_part, pivot, c);
-        system_entry(network, real_part, row, c) -= o * pivot_re - r * pivot_im;
-        system_entry(network, imaginary_part, row, c) -= o * pivot_im + r * pivot_re;
+        Single& re = system_entry(network, real_part, row, c);
+        Single& im = system_entry(network, imaginary_part, row, c);
+        if (!store_if_fits(re, re - (o * pivot_re - r * pivot_im)) ||
+            !store_if_fits(im, im - (o * pivot_im + r * pivot_re)))
+          return false;
       }
     }
   }
-  return true;
+  // The output the callers form: V = RT x I of the last mesh, and |I| and |V|.
+  const MeshCurrent current = last_mesh_current(network);
+  const Real rt = network.termination_resistance;
+  const Real magnitude = square_root(current.re * current.re + current.im * current.im);
+  return fits_single(magnitude) && fits_single(rt * current.re) && fits_single(rt * current.im) &&
+         fits_single(rt * Real(Single(magnitude)));
 }
+
+bool fits_single(Real value) { return std::isfinite(static_cast<float>(value)); }
 
 MeshCurrent last_mesh_current(const MeshNetwork& network) {
   int m = meshes(network);

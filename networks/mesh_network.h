@@ -33,7 +33,13 @@ struct MeshNetwork {
   // which hold the mesh currents after solve_mesh_system.
   std::array<Array2<Single>, 3> impedance_system;
   Single termination_resistance;
+  // False when the last fill_impedance_system met an entry beyond the single
+  // range (a huge inductance, a tiny capacitance at a low frequency).
+  bool system_in_range = true;
 };
+
+// True when a single-precision variable holds `value` (a store would not overflow).
+bool fits_single(Real value);
 
 // Which program's dialogue and screen: meshsolver asks the mesh count itself
 // before entering the circuit and shows a message while it builds; stepcircuit
@@ -67,6 +73,7 @@ void enter_circuit(Console& con, MeshNetwork& network, MeshCaller caller);
 // self impedance R + j(wL - 1/(wC)), mutual impedance its negative built from
 // the common elements, a capacitor at f = 0 as -1E18 ohms in its own mesh and
 // +1E18 in a mutual term; right-hand side 1 + j0 in row 1, 0 elsewhere.
+// An entry beyond the single range is left 0 and clears system_in_range.
 // Reads element_table and mesh_count only; touches no screen.
 void fill_impedance_system(MeshNetwork& network, Real frequency);
 
@@ -78,9 +85,11 @@ void build_mesh_system(Console& con, MeshNetwork& network, Real frequency, MeshC
 // Solves impedance_system in place (complex Gauss-Jordan elimination without
 // pivoting; the pivot reciprocal is formed from the pivot's single-precision
 // angle). Returns true with the current of mesh r in column M+1 of row r.
-// Returns false when a pivot is 0 + j0 when it is reached: the network cannot
-// be solved at this frequency, impedance_system is left half eliminated and
-// element_table is untouched.
+// Returns false when a pivot is 0 + j0 when it is reached, when the system or
+// a value of the elimination lies beyond the single range, or when the output
+// (the last mesh current, its magnitude, and both times the termination
+// resistance) would: the network cannot be solved at this frequency,
+// impedance_system is left half eliminated and element_table is untouched.
 bool solve_mesh_system(MeshNetwork& network);
 
 // The current of mesh M after a successful solve_mesh_system.

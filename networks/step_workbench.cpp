@@ -1,5 +1,8 @@
 #include "networks/step_workbench.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace dftlab::step_workbench {
 
 void print_empty_lines(Console& con, int count) {
@@ -28,11 +31,47 @@ Real magnitude(const StepWorkbench& wb, int i) {
   return square_root(wb.data_re(i) * wb.data_re(i) + wb.data_im(i) * wb.data_im(i));
 }
 
-// Pixels per unit for a plot whose largest value is `maximum`. An all-zero
-// array (nothing generated yet, or a time signal with no positive value) has no
-// scale: its trace is drawn flat on the baseline.
-Single plot_scale(Real height, Single maximum) {
-  return maximum == 0 ? Single(0) : Single(height / maximum);
+// Pixels per unit for a plot whose largest value is `maximum`, rounded to
+// single precision where it fits (a tiny maximum's scale lies beyond that
+// range and is held with 64-bit mantissas). An all-zero array (nothing
+// generated yet, or a time signal with no positive value) has no scale: its
+// trace is drawn flat on the baseline.
+Real plot_scale(Real height, Single maximum) {
+  if (maximum == 0) return 0;
+  const Real scale = height / maximum;
+  return fits_single(scale) ? Real(Single(scale)) : scale;
+}
+
+// Runs the transform that `prepare` sets up. A result beyond the single range
+// (the transform's store reports "Overflow") puts the data and the settings of
+// the last transform back, says so and waits for Enter; false then.
+bool transform_within_range(Console& con, StepWorkbench& wb,
+                            void (*prepare)(Console&, ComplexTransformState&)) {
+  const auto copy = [](const Array1<Single>& a) {
+    const float* v = raw_floats(a);
+    return std::vector<float>(v, v + a.size());
+  };
+  const std::vector<float> old_re = copy(wb.data_re), old_im = copy(wb.data_im);
+  const int old_domain = wb.domain_flag, old_divisor = wb.stage_divisor;
+  const Single old_elapsed = wb.elapsed_seconds;
+  const std::string old_header = wb.table_header;
+  prepare(con, wb);
+  try {
+    complex_fft(con, wb);
+    return true;
+  } catch (const FatalError& error) {
+    if (error.message != "Overflow") throw;
+  }
+  std::copy(old_re.begin(), old_re.end(), raw_floats(wb.data_re));
+  std::copy(old_im.begin(), old_im.end(), raw_floats(wb.data_im));
+  wb.domain_flag = old_domain;
+  wb.stage_divisor = old_divisor;
+  wb.elapsed_seconds = old_elapsed;
+  wb.table_header = old_header;
+  console_print(con, "VALUES TOO LARGE TO TRANSFORM - DATA KEPT");
+  std::string answer;
+  input_line(con, "C/R TO CONTINUE:", {answer});
+  return false;
 }
 
 void show_elapsed_time(Console& con, const StepWorkbench& wb) {
@@ -90,15 +129,11 @@ void generate_step(Console& con, StepWorkbench& wb) {
 }
 
 void transform_forward(Console& con, StepWorkbench& wb) {
-  prepare_forward_transform(con, wb);
-  complex_fft(con, wb);
-  show_data(con, wb);
+  if (transform_within_range(con, wb, prepare_forward_transform)) show_data(con, wb);
 }
 
 void transform_inverse(Console& con, StepWorkbench& wb) {
-  prepare_inverse_transform(con, wb);
-  complex_fft(con, wb);
-  show_data(con, wb);
+  if (transform_within_range(con, wb, prepare_inverse_transform)) show_data(con, wb);
 }
 
 void choose_display_mode(Console& con, StepWorkbench& wb) {

@@ -32,7 +32,7 @@ struct StepWorkbench : ComplexTransformState {
   Single plot_left = 50;      // x of the first point
   Single plot_x_scale;        // pixels per index: 500/NP
   Single plot_baseline;       // 175 for a time signal, 300 for a spectrum
-  Single plot_y_scale;        // pixels per unit, set by each plot
+  Real plot_y_scale = 0;      // pixels per unit, set by each plot
   Single pi = 3.1415927L;
   Single two_pi = 2 * 3.1415927L;
   // stepcircuit: the circuit entered through the spectrum menu; mesh_count 0
@@ -59,7 +59,9 @@ void draw_menu(Console& con, std::string_view title,
 Real read_menu_key(Console& con);
 
 // Main-menu entries. Each transform clears the screen, sets domain_flag,
-// stage_divisor and the table heading, transforms and shows the result.
+// stage_divisor and the table heading, transforms and shows the result; a
+// result beyond the single range is refused with a line and a pause, and the
+// data and settings stay as they were.
 void generate_step(Console& con, StepWorkbench& wb);
 void transform_forward(Console& con, StepWorkbench& wb);
 void transform_inverse(Console& con, StepWorkbench& wb);

@@ -90,6 +90,16 @@ void transform_forward(Console& con, StepCalculus& sc) {
 
 void differentiate_spectrum(Console& con, StepCalculus& sc) {
   if (!holds_spectrum(con, sc)) return;
+  // A product beyond the single range (a spectrum differentiated many times)
+  // would end the run half changed: the spectrum is checked whole first.
+  bool in_range = true;
+  change_harmonic_pairs(sc, 0, [&](int bin, Single w, int) {
+    in_range = in_range && fits_single(w * sc.data_im(bin)) && fits_single(w * sc.data_re(bin));
+  });
+  if (!in_range) {
+    show_refusal(con, "SPECTRUM TOO LARGE TO DIFFERENTIATE", 2);
+    return;
+  }
   // Times side*j*w.
   change_harmonic_pairs(sc, 0, [&sc](int bin, Single w, int side) {
     const Single re = sc.data_re(bin), im = sc.data_im(bin);

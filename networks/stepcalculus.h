@@ -29,7 +29,9 @@ void transform_forward(Console& con, StepCalculus& sc);
 // Keys 3 and 4: bin k times (divided by) j*2*pi*k, bin NP-k times (divided by)
 // -j*2*pi*k, k = 0 (1) .. NP/2-1; differentiation leaves bin NP/2, integration
 // clears it and leaves bin 0. Refused with "MUST BE IN TRANSFORM DOMAIN" unless
-// the arrays hold a spectrum.
+// the arrays hold a spectrum; differentiation is refused with "SPECTRUM TOO
+// LARGE TO DIFFERENTIATE", the spectrum unchanged, when a product would lie
+// beyond the single range.
 void differentiate_spectrum(Console& con, StepCalculus& sc);
 void integrate_spectrum(Console& con, StepCalculus& sc);
 

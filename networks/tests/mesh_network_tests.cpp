@@ -180,6 +180,41 @@ TEST(MeshNetwork, ZeroPivotIsReportedAndKeepsTheNetwork) {
   }
 }
 
+// Values beyond what a single-precision variable holds, met while the system is
+// built, eliminated or turned into the output, make the network unsolvable at
+// that frequency instead of ending the program; the elements stay.
+TEST(MeshNetwork, ValuesBeyondTheSingleRangeLeaveTheNetworkUnsolvable) {
+  struct Case {
+    const char* what;
+    MeshNetwork network;
+    Real frequency;
+    Real termination;
+  };
+  Case cases[] = {
+      {"wL of 1E36 H at 100 Hz", network_of(1, {{1, 1, 1, 1E36L, 0}}), 100, 1},
+      {"1/wC of 1E-30 F at 1E-30 Hz", network_of(1, {{1, 1, 1, 0, 1E-30L}}), 1E-30L, 1},
+      {"mutual 1/wC of 1E-30 F", network_of(2, {{1, 1, 1, 0, 0}, {2, 2, 1, 0, 0}, {1, 2, 0, 0, 1E-30L}}),
+       1E-20L, 1},
+      {"reciprocal of a 1E-45 ohm pivot", network_of(1, {{1, 1, 1E-45L, 0, 0}}), 50, 1},
+      {"elimination beyond the range", network_of(2, {{1, 1, 1E-30L, 0, 0}, {2, 2, 1, 0, 0}, {1, 2, 1E10L, 0, 0}}),
+       50, 1},
+      {"termination times a current of 1E38", network_of(1, {{1, 1, 1E-38L, 0, 0}}), 50, 1E38L},
+  };
+  for (Case& c : cases) {
+    c.network.termination_resistance = c.termination;
+    const Real l11 = c.network.element_table[inductance_element](1, 1);
+    fill_impedance_system(c.network, c.frequency);
+    EXPECT_FALSE(solve_mesh_system(c.network)) << c.what;
+    EXPECT_EQ(c.network.element_table[inductance_element](1, 1), l11) << c.what;
+  }
+  // The same network at a frequency where every value fits solves again.
+  MeshNetwork network = network_of(1, {{1, 1, 1, 1E36L, 0}});
+  fill_impedance_system(network, 100);
+  EXPECT_FALSE(solve_mesh_system(network));
+  const Complex i = solved_last_current(network, 1E-36L);
+  EXPECT_NEAR(double(i.real()), 1 / (1 + 4 * M_PI * M_PI), 1e-6);
+}
+
 // The stepcircuit dialogue, run twice on one network: the second circuit
 // replaces the first.
 TEST(MeshNetwork, StepcircuitDialogueAsksTheMeshCountAndDiscardsTheOldCircuit) {

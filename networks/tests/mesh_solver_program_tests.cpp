@@ -248,6 +248,19 @@ TEST(MeshSolverProgram, UnsolvableNetworkIsToldAndKept) {
   EXPECT_GE(run.count_with("INPUT SELECTON"), 2);
 }
 
+TEST(MeshSolverProgram, ValuesBeyondTheSingleRangeAreToldAndKept) {
+  // wL = 2 pi 100 x 1E36 lies beyond the single range from 100 Hz on.
+  ProgramRun run = run_meshsolver(one_mesh("1,1000", "1", "1,1E36,0", "1") + "\r\r42\r9");
+  EXPECT_EQ(run.status, 0) << run.last.text;
+  ASSERT_NE(run.last_with("NETWORK CANNOT BE SOLVED AT 100 HZ\nENTER TO CONTINUE?"), nullptr);
+  const Shot* listing = run.last_with(" 1000.00 ");
+  ASSERT_NE(listing, nullptr);
+  const std::vector<std::string> lines = listing_lines(*listing);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[2], "  100.00     0.0000    +j 0.0000    0.0000 /0.00");
+  EXPECT_GE(run.count_with("INPUT SELECTON"), 2);
+}
+
 // Pixels of colour `colour` inside the box.
 int lit_pixels(const Shot& shot, int x0, int y0, int x1, int y1, int colour) {
   int n = 0;

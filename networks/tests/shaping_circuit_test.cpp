@@ -127,6 +127,36 @@ TEST(CircuitConvolution, UnsolvableHarmonicLeavesTheWholeSpectrum) {
   }
 }
 
+// A transfer function of 3E38, or a termination that puts the output beyond
+// the single range, is told and leaves the whole spectrum.
+TEST(CircuitConvolution, ValuesBeyondTheSingleRangeLeaveTheWholeSpectrum) {
+  struct Case {
+    Real resistance, termination;
+    const char* told;
+  };
+  const Case cases[] = {
+      {1, 3E38L, "CONVOLVED SPECTRUM TOO LARGE - SPECTRUM KEPT\nENTER TO CONTINUE?"},
+      {1E-38L, 1E38L, "NETWORK CANNOT BE SOLVED AT 0 HZ\nENTER TO CONTINUE?"},
+  };
+  for (const Case& c : cases) {
+    StepWorkbench wb;
+    set_up(wb, 3, 1, {{1, 1, c.resistance, 0, 0}}, c.termination);
+    wb.data_re(1) = 10;  // times 3E38 beyond the range
+    wb.data_re(7) = 10;
+    const std::vector<Complex> before = [&] {
+      std::vector<Complex> bins;
+      for (int i = 0; i <= wb.point_count; ++i) bins.push_back(bin(wb, i));
+      return bins;
+    }();
+    const ProgramRun run = run_operation(wb, convolve_with_circuit, "\r");
+    ASSERT_EQ(run.status, 0) << run.last_screen;
+    EXPECT_EQ(wb.leave_menu_flag, 0);
+    ASSERT_FALSE(run.screens.empty());
+    EXPECT_NE(run.screens.back().find(c.told), std::string::npos) << run.screens.back();
+    for (int i = 0; i <= wb.point_count; ++i) EXPECT_EQ(bin(wb, i), before[std::size_t(i)]) << i;
+  }
+}
+
 // Table lines of a spectrum or time signal of NP = 8 after the step: the step
 // spectrum has bins -0.25 + j(0.60355, 0.10355) and their conjugates.
 const char* const halved_spectrum[] = {

@@ -112,6 +112,40 @@ TEST(StepCalculusOperations, IntegratingTwiceDividesByMinusOmegaSquared) {
   EXPECT_EQ(sc.data_re(0).get(), before.data_re(0).get());
 }
 
+TEST(StepCalculusGuards, SpectrumTooLargeToDifferentiateIsKept) {
+  GeneratedSpectrum g("\r");
+  StepCalculus& sc = g.sc;
+  sc.data_im(1) = 1E38L;  // times 2 pi beyond the single range
+  const StepCalculus before = sc;
+  differentiate_spectrum(g.con, sc);
+  const std::vector<std::string> lines = lines_of(g.con.screen().text());
+  ASSERT_GE(lines.size(), 13u);
+  EXPECT_EQ(lines[9], std::string(19, ' ') + "SPECTRUM TOO LARGE TO DIFFERENTIATE");
+  EXPECT_EQ(lines[12], "ENTER TO CONTINUE?");
+  for (int bin = 0; bin <= sc.point_count; ++bin) {
+    EXPECT_EQ(sc.data_re(bin).get(), before.data_re(bin).get()) << bin;
+    EXPECT_EQ(sc.data_im(bin).get(), before.data_im(bin).get()) << bin;
+  }
+}
+
+// Keys pressed many times: differentiating until the values would leave the
+// single range, and integrating a spectrum without bin 0 until its largest
+// value is far below 1E-36 (whose plot scale lies beyond the range), keep the
+// program running.
+TEST(StepCalculusGuards, RepeatedOperationsKeepTheProgramRunning) {
+  std::string differentiated = "13\r1\r\r";
+  for (int i = 0; i < 12; ++i) differentiated += "3\r";
+  const ProgramRun many = run_stepcalculus(differentiated + "7");
+  EXPECT_EQ(many.status, 0) << many.last_screen;
+  EXPECT_GE(many.find("SPECTRUM TOO LARGE TO DIFFERENTIATE"), 0);
+
+  std::string integrated = "5\r1\r\r3\r";
+  for (int i = 0; i < 55; ++i) integrated += "4\r";
+  const ProgramRun faint = run_stepcalculus(integrated + "7");
+  EXPECT_EQ(faint.status, 0) << faint.last_screen;
+  EXPECT_EQ(faint.find("SPECTRUM TOO LARGE"), -1);
+}
+
 TEST(StepCalculusGuards, RefuseBeforeGenerationAndOutsideTheSpectrum) {
   // 3 and 4 before anything, 2 before generation, then generate, inverse, and 3 again.
   const ProgramRun run = run_stepcalculus("3\r3\r4\r2\r1\r\r5\r3\r2\r7");

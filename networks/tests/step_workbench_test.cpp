@@ -178,6 +178,40 @@ TEST(StepPlot, AllZeroArrayIsDrawnFlat) {
   EXPECT_EQ(run.last_screen.find("Division"), std::string::npos);
 }
 
+// A transform whose values would leave the single range says so and keeps
+// the data and the settings of the last transform; the program goes on.
+TEST(StepTransform, ResultBeyondTheSingleRangeKeepsTheDataAndSettings) {
+  StepWorkbench wb;
+  set_up_complex_transform(wb, 3);
+  wb.half_count = 4;
+  wb.top_harmonic = 3;
+  wb.display_mode = -1;
+  for (int i = 0; i < 8; ++i) wb.data_re(i) = 1E38L;  // their unscaled sum lies beyond the range
+  wb.domain_flag = forward_sign;
+  wb.stage_divisor = 2;
+  wb.table_header = spectrum_table_header;
+  const ProgramRun run =
+      run_on_keys("stepresponse", [&](Console& con) { transform_inverse(con, wb); }, "\r");
+  EXPECT_EQ(run.status, 0) << run.last_screen;
+  EXPECT_NE(run.last_screen.find("VALUES TOO LARGE TO TRANSFORM - DATA KEPT\nC/R TO CONTINUE:?"),
+            std::string::npos)
+      << run.last_screen;
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(wb.data_re(i).get(), 1E38f) << i;
+    EXPECT_EQ(wb.data_im(i).get(), 0.0f) << i;
+  }
+  EXPECT_EQ(wb.domain_flag, forward_sign);
+  EXPECT_EQ(wb.stage_divisor, 2);
+  EXPECT_EQ(wb.table_header, spectrum_table_header);
+
+  // The inverse transform pressed until the values grow beyond the range.
+  std::string keys = "3\r1\r";
+  for (int i = 0; i < 100; ++i) keys += "4\r";
+  const ProgramRun repeated = run_stepresponse(keys + "6");
+  EXPECT_EQ(repeated.status, 0) << repeated.last_screen;
+  EXPECT_GE(repeated.find("VALUES TOO LARGE TO TRANSFORM - DATA KEPT"), 0);
+}
+
 TEST(StepStartUp, ExponentIsAskedUntilWholeAndInRange) {
   const ProgramRun run = run_stepresponse("0\r2.5\r14\r-3\rX\r3\r5n\r1\r6");
   EXPECT_EQ(run.status, 0) << run.last_screen;
