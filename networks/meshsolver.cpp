@@ -176,7 +176,11 @@ void sweep_frequencies(Console& con, MeshSolver& state) {
     }
     // The margin can lie more than a step above 10^D2; the table ends there.
     if (k >= last_entry) break;
-    frequency = f0 * power(state.step_ratio, k);
+    // With a fraction of a step per decade the next step can lie beyond the
+    // single range, and so beyond FMAX.
+    const Real next_frequency = f0 * power(state.step_ratio, k);
+    if (!fits_single(next_frequency)) break;
+    frequency = next_frequency;
     if (frequency > state.max_frequency + sweep_margin) break;
   }
   if (state.unsolved_frequency != 0) {

@@ -229,6 +229,15 @@ TEST(MeshSolverProgram, SweepStopsAtTheLastTableEntry) {
   for (const std::string& line : lines) EXPECT_NE(line.find("0.50000  /  0.00"), std::string::npos) << line;
 }
 
+TEST(MeshSolverProgram, FractionOfAStepPerDecadeStopsWithinTheSingleRange) {
+  // A step of 10 decades from 1E-30: the eighth table entry would be 1E40 Hz.
+  ProgramRun run = run_meshsolver(one_mesh("1E-30,1E37", "0.1", "2,0,0", "1") + "\r9");
+  EXPECT_EQ(run.status, 0) << run.last.text;
+  std::vector<std::string> lines = final_listing(run);
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines.back(), "%1.00E+30     0.5000    +j 0.0000    0.50000  /  0.00");
+}
+
 TEST(MeshSolverProgram, UnsolvableNetworkIsToldAndKept) {
   // Mesh 2 has no elements: its pivot is 0 + j0 at every frequency.
   ProgramRun run = run_meshsolver("10,1000\r10\r2\r\r1,0,0\r0,0,0\r0,0,0\r1\r\r\r42\r9");
