@@ -137,9 +137,12 @@ void show_spectrum_graph(Workbench& st) {
   st.spectrum_zoom = 1;
   st.spectrum_page = 0;
   st.page_first_bin = 0;
-  Single peak = 0;
-  for (int k = 0; k <= st.points.half; ++k)
-    if (magnitude(st, k) > peak) peak = magnitude(st, k);
+  // Held as a single-precision value where it fits: a bin whose parts are both
+  // near the largest single (an instrument from a harmonics file) has a
+  // magnitude beyond that range.
+  Real peak = 0;
+  for (int k = 0; k <= st.points.half; ++k) peak = std::max(peak, magnitude(st, k));
+  if (fits_single(peak)) peak = Single(peak);
   st.plot_y_scale = height_scale(200, peak);
   show_spectrum_page(st);
   for (;;) {

@@ -88,6 +88,23 @@ TEST(Displays, FaintSignalsAreScaledLikeLoudOnes) {
   EXPECT_EQ(trace.screen, show(false, "M" + ESC).screen);
 }
 
+// A bin whose two parts are near the largest single (a note built from a
+// harmonics file of such values) has a magnitude beyond the single range: the
+// spectrum is still scaled to it.
+TEST(Displays, MagnitudeBeyondTheSingleRangeIsScaledLikeAnyOther) {
+  std::string screen;
+  const int status = run_on_state(ESC, [&](State& st) {
+    prepare_arrays(st, 10, 1024);
+    st.arrays.C[255] = 3E38L;  // the bin of the first cursor
+    st.arrays.S[255] = -3E38L;
+    st.arrays.C[100] = 1E38L;
+    show_spectrum_graph(st);
+    screen = st.con.screen().text();
+  });
+  ASSERT_EQ(status, 0) << screen;
+  EXPECT_NE(screen.find("MAGNITUDE = 100.000"), std::string::npos) << screen;
+}
+
 TEST(TimeTrace, TextsAndASilentSignal) {
   const Shown s = show(false, "M" + ESC);
   EXPECT_NE(s.screen.find("XFORM TIME =  0  SEC."), std::string::npos) << s.screen;
