@@ -37,6 +37,7 @@ std::string request_problem(const State& st, const FineLineRequest& r) {
   if (!rounds_to_int(Real(centre_bin) - bins) || !rounds_to_int(Real(centre_bin) + bins))
     return "FREQUENCY OUT OF RANGE";
   if (r.fraction <= 0) return "FRACTION MUST BE ABOVE 0";
+  if (!fits_single(1 / Real(r.fraction))) return "FRACTION TOO SMALL";
   const Real step = Single(1 / Real(r.fraction));
   if (!counter_advances(centre_bin - bins, step) || !counter_advances(centre_bin + bins, step))
     return "FRACTION TOO FINE FOR THIS BAND";
@@ -67,7 +68,7 @@ void dft_at_centre_bin(State& st) {
   console_print(con, fine.fine_centre_bin, comma, "COS COMPONENT =", sum.cos_component, comma,
                 "SIN COMPONENT =", sum.sin_component);
   const Single shown = sum.magnitude;
-  fine.fine_y_scale = shown > 0 ? centre_height / Real(shown) : 0;
+  fine.fine_y_scale = height_scale(centre_height, shown);
   console_print(con, shown > 0 ? Real(centre_height) / fine.fine_y_scale : Real(0));
   console_clear(con);
 }

@@ -6,18 +6,17 @@
 
 namespace dftlab::soundbench {
 
-namespace {
-
-// The elapsed time as shown: cut to hundredths towards minus infinity.
-Single shown_elapsed(const Workbench& st) { return floor_value(100 * Real(st.elapsed_seconds)) / 100; }
-
-// Pixels per unit for the largest value `peak`, rounded to single precision
-// where it fits; a silent signal (peak 0) is drawn flat.
 Real height_scale(Real pixels, Real peak) {
   if (!(peak > 0)) return 0;
   const Real scale = pixels / peak;
   return fits_single(scale) ? Real(Single(scale)) : scale;
 }
+
+namespace {
+
+// The elapsed time as shown: cut to hundredths towards minus infinity.
+Single shown_elapsed(const Workbench& st) { return floor_value(100 * Real(st.elapsed_seconds)) / 100; }
+
 
 // Whether the time trace can be drawn at `expand`: the pixels per sample and
 // both ends of the trace at its farthest offset lie within the single range.

@@ -105,6 +105,10 @@ using MenuTargets = std::initializer_list<std::function<void()>>;
 
 // True when a single-precision variable holds `value` (a store would not overflow).
 bool fits_single(Real value);
+// Pixels per unit for the largest value `peak`, rounded to single precision
+// where it fits (held unrounded where a faint signal's scale does not); a
+// silent signal (peak 0) is drawn flat.
+Real height_scale(Real pixels, Real peak);
 
 // The code of the key's first character is that of "1" to "9".
 bool is_digit_key(const std::string& key);

@@ -51,7 +51,7 @@ struct FineLineState {
   Single fine_bandwidth = 0;  // half-width of the band in bins (its own, not the synthesizer's)
   Single fine_step = 0;       // spacing of the evaluated frequencies in bins
   Single fine_x_scale = 0;
-  Single fine_y_scale = 0;
+  Real fine_y_scale = 0;  // single precision where it fits (see height_scale)
   Single fine_ymax = 0;
   Single fine_f_at_max = 0;
 };

@@ -105,6 +105,24 @@ TEST(FineLineSpectrum, DrawsASilentBandFlat) {
   EXPECT_NE(screen.find("ENTER TO RETURN?"), std::string::npos) << screen;
 }
 
+// A signal so faint that 200 / magnitude is beyond single range is drawn like
+// any other, its centre line 200 pixels high, instead of ending with "Overflow".
+TEST(FineLineSpectrum, DrawsAFaintSignalAtFullHeight) {
+  Real y_scale = 0, centre_magnitude = 0;
+  const int status = run_on_state("100,4,8\r" "\r", [&](State& st) {
+    prepare_arrays(st, 10, N);
+    const std::vector<int> x = tone_between_bins();
+    for (int i = 0; i < N; ++i) st.arrays.S[i] = Real(x[std::size_t(i)]) * 1e-40L;
+    show_fine_line_spectrum(st);
+    y_scale = st.synth.fine.fine_y_scale;
+    centre_magnitude = direct_sum_at(st, 100).magnitude;
+  });
+  ASSERT_EQ(status, 0);
+  ASSERT_GT(centre_magnitude, 0);
+  EXPECT_GT(y_scale, Real(3.4e38));
+  EXPECT_NEAR(double(y_scale * centre_magnitude), 200, 1e-2);
+}
+
 // Fractions of 0 or below, a bandwidth under half a bin, values beyond the
 // 16-bit range and steps too small to move the counter are asked again.
 TEST(FineLineSpectrum, ReasonsForAskingAgain) {
@@ -118,6 +136,7 @@ TEST(FineLineSpectrum, ReasonsForAskingAgain) {
       {"100,0.4,8", "BANDWIDTH MUST BE AT LEAST 1 HZ"},
       {"40000,4,8", "FREQUENCY OUT OF RANGE"},
       {"100,4,1E9", "FRACTION TOO FINE FOR THIS BAND"},
+      {"100,4,1E-45", "FRACTION TOO SMALL"},  // its step 1 / fraction is beyond single range
   };
   for (const Case& c : cases) {
     std::string screen;
