@@ -3,7 +3,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -103,6 +106,32 @@ inline long ticks_in_half_a_second(pid_t pid) {
   long before = cpu_ticks(pid);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   return cpu_ticks(pid) - before;
+}
+
+// Starts an X server that picks a free display and writes its number to a pipe;
+// `pid` is its process. Returns the display (":N"), or "" when it did not start.
+inline std::string start_xvfb(pid_t& pid, const std::string& screen = "1280x1024x24") {
+  int numbers[2];
+  if (pipe2(numbers, O_CLOEXEC) != 0) return "";
+  pid = fork();
+  if (pid == 0) {
+    const int null_fd = open("/dev/null", O_RDWR);
+    dup2(null_fd, 0);
+    dup2(null_fd, 1);
+    dup2(null_fd, 2);
+    const int writer = dup(numbers[1]);  // kept open across exec
+    const std::string fd = std::to_string(writer);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
+           "tcp", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(numbers[1]);
+  std::string number;
+  pollfd ready{numbers[0], POLLIN, 0};
+  char c;
+  while (poll(&ready, 1, 20000) > 0 && read(numbers[0], &c, 1) == 1 && c != '\n') number += c;
+  close(numbers[0]);
+  return number.empty() ? "" : ":" + number;
 }
 
 }  // namespace dftlab::testing_front_ends

@@ -46,29 +46,8 @@ class WindowRun : public ::testing::Test {
   void SetUp() override {
     for (const char* tool : {"Xvfb", "xdotool", "import", "convert", "compare"})
       if (!have_command(tool)) GTEST_SKIP() << tool << " is not installed";
-    // Xvfb picks a free display and writes its number to the pipe.
-    int numbers[2];
-    ASSERT_EQ(pipe(numbers), 0);
-    xvfb_ = fork();
-    if (xvfb_ == 0) {
-      close(numbers[0]);
-      int null_fd = open("/dev/null", O_RDWR);
-      dup2(null_fd, 0);
-      dup2(null_fd, 1);
-      dup2(null_fd, 2);
-      std::string fd = std::to_string(numbers[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-             "-nolisten", "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(numbers[1]);
-    std::string number;
-    pollfd ready{numbers[0], POLLIN, 0};
-    char c;
-    while (poll(&ready, 1, 20000) > 0 && read(numbers[0], &c, 1) == 1 && c != '\n') number += c;
-    close(numbers[0]);
-    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-    display_ = ":" + number;
+    display_ = start_xvfb(xvfb_);
+    ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
   }
 
   void TearDown() override {

@@ -261,7 +261,9 @@ TEST(GraphicsText, ScrollingMovesPixelsUpOneRowAndClearsTheLast) {
   }
   // Row 2's picture is now row 1's, pixel for pixel.
   for (Pixel q : before) {
-    if (q.y / 14 + 1 == 2) EXPECT_EQ(at(s, q.x, q.y - 14), 15);
+    if (q.y / 14 + 1 == 2) {
+      EXPECT_EQ(at(s, q.x, q.y - 14), 15);
+    }
   }
   s.clear();
   EXPECT_TRUE(lit(s, 1).empty());

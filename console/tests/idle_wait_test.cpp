@@ -107,29 +107,11 @@ TEST_F(IdleAtPrompt, TerminalUnderTmux) {
 
 TEST_F(IdleAtPrompt, WindowUnderXvfb) {
   if (!have_command("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-  int numbers[2];
-  ASSERT_EQ(pipe2(numbers, O_CLOEXEC), 0);
-  const pid_t xvfb = fork();
-  if (xvfb == 0) {
-    const int null_fd = open("/dev/null", O_RDWR);
-    dup2(null_fd, 0);
-    dup2(null_fd, 1);
-    dup2(null_fd, 2);
-    const int writer = dup(numbers[1]);  // kept open across exec
-    const std::string fd = std::to_string(writer);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-           "tcp", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(numbers[1]);
-  std::string number;
-  pollfd ready{numbers[0], POLLIN, 0};
-  char c;
-  while (poll(&ready, 1, 5000) > 0 && read(numbers[0], &c, 1) == 1 && c != '\n') number += c;
-  close(numbers[0]);
-  ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+  pid_t xvfb = -1;
+  const std::string display = start_xvfb(xvfb, "1024x768x24");
+  ASSERT_FALSE(display.empty()) << "Xvfb did not start";
   std::vector<std::string> settings = environment("window");
-  settings.push_back("DISPLAY=:" + number);
+  settings.push_back("DISPLAY=" + display);
   const pid_t pid = spawn(program_, settings, folder_ / "output.txt");
   children_.push_back(pid);
   EXPECT_LT(share_while_waiting(pid), allowed_share);
