@@ -84,8 +84,6 @@ std::string ask_path(Workbench& st) {
 
 }  // namespace
 
-bool fits_single(Real value) { return std::isfinite(static_cast<float>(value)); }
-
 bool is_digit_key(const std::string& key) {
   const int code = char_code(key);
   return code >= 49 && code <= 57;

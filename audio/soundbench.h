@@ -103,8 +103,6 @@ void pause_with_message(Workbench& st, const std::string& text);
 using MenuEntries = std::initializer_list<const char*>;
 using MenuTargets = std::initializer_list<std::function<void()>>;
 
-// True when a single-precision variable holds `value` (a store would not overflow).
-bool fits_single(Real value);
 // Pixels per unit for the largest value `peak`, rounded to single precision
 // where it fits (held unrounded where a faint signal's scale does not); a
 // silent signal (peak 0) is drawn flat.

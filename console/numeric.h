@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,20 @@ inline float store_single(Real value) {
   return f;
 }
 double store_double(Real value);
+
+// pi and 2 pi as the programs hold them: the single-precision value nearest to
+// pi, and twice that value (exact in single precision).
+inline constexpr float SINGLE_PI = 3.1415927f;
+inline constexpr float SINGLE_TWO_PI = 2 * SINGLE_PI;
+
+// True when a store of `value` into a single-precision variable would not
+// overflow: the value rounds to a finite single (the check of store_single).
+inline bool fits_single(Real value) { return std::isfinite(static_cast<float>(value)); }
+// True when `value` is finite and its magnitude is at most the largest single
+// (before rounding: a value just above it that would round down is outside).
+inline bool within_single_range(Real value) {
+  return std::isfinite(value) && std::fabs(value) <= Real(std::numeric_limits<float>::max());
+}
 
 // A single-precision variable. Reading it yields a Real, so an expression of
 // Single operands is evaluated with 64-bit mantissas; assigning rounds to single

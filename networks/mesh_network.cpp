@@ -231,7 +231,6 @@ bool solve_mesh_system(MeshNetwork& network) {
          fits_single(rt * Real(Single(magnitude)));
 }
 
-bool fits_single(Real value) { return std::isfinite(static_cast<float>(value)); }
 
 MeshCurrent last_mesh_current(const MeshNetwork& network) {
   int m = meshes(network);

@@ -38,9 +38,6 @@ struct MeshNetwork {
   bool system_in_range = true;
 };
 
-// True when a single-precision variable holds `value` (a store would not overflow).
-bool fits_single(Real value);
-
 // Which program's dialogue and screen: meshsolver asks the mesh count itself
 // before entering the circuit and shows a message while it builds; stepcircuit
 // asks the mesh count inside enter_circuit and builds on a cleared screen.
