@@ -215,18 +215,18 @@ DFTLAB_AVX2 inline void store_reversed(float* v, __m128 x) {
 // into one vector per position (lane l is block K + l), every butterfly J of
 // the block runs on those vectors in its order, and the blocks go back. A quad
 // the check cannot settle is redone exactly on the arrays themselves.
-template <bool forward>
-DFTLAB_AVX2 void short_block_stage(float* C, float* S, const PointCount& p, int stage) {
+template <bool forward, typename Source>
+DFTLAB_AVX2 void short_block_stage(float* C, float* S, const PointCount& p, int stage,
+                                   const Source& twiddles) {
   const int h = 1 << stage, span = 2 * h;
   const int blocks = 1 << (p.q_minus_one - stage);
-  const EvaluatedTwiddle exact_twiddle{Real(p.angle_step)};
   double cs[5], ss[5];
   EvaluatedTwiddle::Pair exact_pairs[5];
   for (int j = 0; j <= h / 2; ++j) {
-    const DoublePair w = double_twiddle(twiddle_index(j, stage, p), p.angle_step.get());
+    const DoublePair w = twiddles.pair(twiddle_index(j, stage, p));
     cs[j] = w.c;
     ss[j] = w.s;
-    exact_pairs[j] = exact_twiddle(twiddle_index(j, stage, p));
+    exact_pairs[j] = twiddles.exact(twiddle_index(j, stage, p));
   }
   __m128 c[16], s[16];
   for (int block = 0; block < blocks; block += 4) {
@@ -315,12 +315,12 @@ DFTLAB_AVX2 void short_block_stage(float* C, float* S, const PointCount& p, int 
 // while four fit; the others (J = 0, J = h/2 and the last few) run four blocks
 // at a time with one twiddle pair, or one by one where a stage has fewer than
 // four blocks. Stages of short blocks run four blocks at a time throughout.
-template <bool forward>
-DFTLAB_AVX2 void vector_stage(float* C, float* S, const PointCount& p, int stage) {
+template <bool forward, typename Source>
+DFTLAB_AVX2 void vector_stage(float* C, float* S, const PointCount& p, int stage,
+                              const Source& twiddles) {
   const int h = 1 << stage;
   const int blocks = 1 << (p.q_minus_one - stage);
-  const double step = p.angle_step.get();
-  const EvaluatedTwiddle exact_twiddle{Real(p.angle_step)};
+  const auto exact_twiddle = [&](int t) { return twiddles.exact(t); };
   const auto indices = [h](int block, int j) {
     return forward ? forward_butterfly_indices(h, block, j)
                    : inverse_butterfly_indices(h, 2 * h * block, j);
@@ -344,7 +344,7 @@ DFTLAB_AVX2 void vector_stage(float* C, float* S, const PointCount& p, int stage
     return true;
   };
   const auto across_blocks = [&](int j) DFTLAB_AVX2 {
-    const DoublePair w = double_twiddle(twiddle_index(j, stage, p), step);
+    const DoublePair w = twiddles.pair(twiddle_index(j, stage, p));
     const __m256d c = _mm256_set1_pd(w.c), s = _mm256_set1_pd(w.s);
     // The 64-bit-mantissa pair, evaluated once when first needed.
     EvaluatedTwiddle::Pair exact_pair{};
@@ -393,7 +393,7 @@ DFTLAB_AVX2 void vector_stage(float* C, float* S, const PointCount& p, int stage
     }
   };
   if (h <= 8 && blocks >= 4) {
-    short_block_stage<forward>(C, S, p, stage);
+    short_block_stage<forward>(C, S, p, stage, twiddles);
     return;
   }
   if (h / 2 < 8 && blocks >= 4) {
@@ -404,7 +404,7 @@ DFTLAB_AVX2 void vector_stage(float* C, float* S, const PointCount& p, int stage
   for (; j + 3 < h / 2; j += 4) {
     alignas(32) double cs[4], ss[4];
     for (int l = 0; l < 4; ++l) {
-      const DoublePair w = double_twiddle(twiddle_index(j + l, stage, p), step);
+      const DoublePair w = twiddles.pair(twiddle_index(j + l, stage, p));
       cs[l] = w.c;
       ss[l] = w.s;
     }
@@ -441,29 +441,79 @@ DFTLAB_AVX2 void vector_stage(float* C, float* S, const PointCount& p, int stage
 bool have_vector_unit() { return vector_unit::available(); }
 #endif
 
-}  // namespace
+// Where the twiddle pair of table index t comes from: pair(t) in double
+// precision for the vector stages, exact(t) with 64-bit mantissas.
+// Evaluated at the butterfly: the pair of double precision polynomials within
+// 2^-50 of the 64-bit-mantissa cosine and sine.
+struct EvaluatedSource {
+  double step;
+  EvaluatedTwiddle exact_twiddle;
+  explicit EvaluatedSource(const PointCount& p)
+      : step(p.angle_step.get()), exact_twiddle{Real(p.angle_step)} {}
+  DoublePair pair(int t) const { return double_twiddle(t, step); }
+  EvaluatedTwiddle::Pair exact(int t) const { return exact_twiddle(t); }
+};
 
-void real_fft_forward_untimed(float* C, float* S, const PointCount& p) {
+// Read from single-precision tables: the same values in both precisions.
+struct TableSource {
+  const float* TC;
+  const float* TS;
+  DoublePair pair(int t) const { return {TC[t], TS[t]}; }
+  EvaluatedTwiddle::Pair exact(int t) const { return {TC[t], TS[t]}; }
+};
+
+template <typename Source>
+void forward_with(float* C, float* S, const PointCount& p, const Source& twiddles) {
   real_fft_first_stage(C, S, p);
   for (int i = 0; i < p.n; ++i) S[i] = 0;
 #ifdef DFTLAB_VECTOR_FFT
   if (have_vector_unit()) {
-    for (int stage = 1; stage <= p.q_minus_one; ++stage) vector_stage<true>(C, S, p, stage);
+    for (int stage = 1; stage <= p.q_minus_one; ++stage)
+      vector_stage<true>(C, S, p, stage, twiddles);
   } else
 #endif
-    real_fft_forward_stages(C, S, p, EvaluatedTwiddle{Real(p.angle_step)});
+    real_fft_forward_stages(C, S, p, [&](int t) { return twiddles.exact(t); });
   for (int i = p.half + 1; i < p.n; ++i) C[i] = S[i] = 0;
 }
 
-void real_fft_inverse_untimed(float* C, float* S, const PointCount& p) {
+template <typename Source>
+void inverse_with(float* C, float* S, const PointCount& p, const Source& twiddles) {
 #ifdef DFTLAB_VECTOR_FFT
   if (have_vector_unit()) {
-    for (int stage = p.q_minus_one; stage >= 1; --stage) vector_stage<false>(C, S, p, stage);
+    for (int stage = p.q_minus_one; stage >= 1; --stage)
+      vector_stage<false>(C, S, p, stage, twiddles);
   } else
 #endif
-    real_fft_inverse_stages(C, S, p, EvaluatedTwiddle{Real(p.angle_step)});
+    real_fft_inverse_stages(C, S, p, [&](int t) { return twiddles.exact(t); });
   real_fft_unshuffle(C, S, p);
   for (int i = 0; i < p.n; ++i) C[i] = 0;
+}
+
+}  // namespace
+
+void real_fft_forward_untimed(float* C, float* S, const PointCount& p) {
+  forward_with(C, S, p, EvaluatedSource(p));
+}
+
+void real_fft_inverse_untimed(float* C, float* S, const PointCount& p) {
+  inverse_with(C, S, p, EvaluatedSource(p));
+}
+
+void real_fft_forward_untimed(float* C, float* S, const PointCount& p, const float* TC,
+                              const float* TS) {
+  forward_with(C, S, p, TableSource{TC, TS});
+}
+
+void real_fft_inverse_untimed(float* C, float* S, const PointCount& p, const float* TC,
+                              const float* TS) {
+  inverse_with(C, S, p, TableSource{TC, TS});
+}
+
+void build_twiddle_tables(TwiddleTables& tables, const PointCount& p, int last) {
+  for (int t = 0; t <= last; ++t) {
+    tables.TC(t) = cosine(p.angle_step * t);
+    tables.TS(t) = sine(p.angle_step * t);
+  }
 }
 
 namespace {
@@ -475,7 +525,29 @@ void check_arrays(const SpectrumArrays& a, const PointCount& p) {
     raise_error("Subscript out of range");
 }
 
+// The tables must hold entries 0..N/4.
+void check_tables(const TwiddleTables& tables, const PointCount& p) {
+  const int last = p.n / 4;
+  if (tables.TC.lower() != 0 || tables.TS.lower() != 0 || tables.TC.upper() < last ||
+      tables.TS.upper() < last)
+    raise_error("Subscript out of range");
+}
+
 }  // namespace
+
+void real_fft_forward(SpectrumArrays& a, const PointCount& p, const TwiddleTables& tables) {
+  check_arrays(a, p);
+  check_tables(tables, p);
+  real_fft_forward_untimed(raw_floats(a.C), raw_floats(a.S), p, raw_floats(tables.TC),
+                           raw_floats(tables.TS));
+}
+
+void real_fft_inverse(SpectrumArrays& a, const PointCount& p, const TwiddleTables& tables) {
+  check_arrays(a, p);
+  check_tables(tables, p);
+  real_fft_inverse_untimed(raw_floats(a.C), raw_floats(a.S), p, raw_floats(tables.TC),
+                           raw_floats(tables.TS));
+}
 
 void real_fft_forward(Console& con, SpectrumArrays& a, const PointCount& p,
                       Single& elapsed_seconds) {

@@ -124,15 +124,14 @@ void real_fft_forward_stages(float* C, float* S, const PointCount& p, Twiddle&& 
   }
 }
 
-// The inverse stages M = Q-1 down to 1 with the same twiddles.
+// The inverse stages M = Q-1 down to 1 with the same twiddles; the butterflies of
+// each block run J = 0..h/2 of this stage.
 template <typename Twiddle>
 void real_fft_inverse_stages(float* C, float* S, const PointCount& p, Twiddle&& twiddle) {
-  int count = p.half;
   for (int stage = p.q_minus_one; stage >= 1; --stage) {
     const int h = 1 << stage;
-    count /= 2;  // h/2
     for (int block_start = 0; block_start <= p.n - h; block_start += 2 * h)
-      for (int j = 0; j <= count; ++j) {
+      for (int j = 0; j <= h / 2; ++j) {
         const auto w = twiddle(twiddle_index(j, stage, p));
         real_fft_inverse_butterfly(C, S, inverse_butterfly_indices(h, block_start, j), w.c, w.s);
       }
@@ -159,6 +158,31 @@ void real_fft_forward_untimed(float* C, float* S, const PointCount& p);
 // Untimed inverse: reads C(0..N/2) and S(1..N/2-1), writes S(0..N-1) (the samples)
 // and C(0..N-1) = 0.
 void real_fft_inverse_untimed(float* C, float* S, const PointCount& p);
+
+// The table-driven pair. TC(t) = cos(t * angle_step) and TS(t) = sin(t * angle_step),
+// stored in single precision; the transforms of N read entries 0..N/4. The owner
+// allocates both arrays once (from index 0, for its largest N) and rebuilds them
+// whenever N changes: tables of another N silently give a wrong spectrum.
+struct TwiddleTables {
+  Array1<Single> TC, TS;
+};
+
+// Fills entries 0..last of both tables for N = p.n (last >= N/4 for the transforms;
+// the arrays must hold index last).
+void build_twiddle_tables(TwiddleTables& tables, const PointCount& p, int last);
+
+// The pair with the twiddle pair of each butterfly read from the tables, at the
+// table index J * 2^(Q-1-M); otherwise as the table-free pair below (same layout,
+// same stores), but untimed and silent. The arrays hold indices 0..N-1 at least,
+// the tables 0..N/4; element N and everything above N-1 is not touched.
+void real_fft_forward(SpectrumArrays& a, const PointCount& p, const TwiddleTables& tables);
+void real_fft_inverse(SpectrumArrays& a, const PointCount& p, const TwiddleTables& tables);
+
+// The same over raw storage of at least N floats each, tables of at least N/4 + 1.
+void real_fft_forward_untimed(float* C, float* S, const PointCount& p, const float* TC,
+                              const float* TS);
+void real_fft_inverse_untimed(float* C, float* S, const PointCount& p, const float* TC,
+                              const float* TS);
 
 // Forward transform of the N samples in a.S into the half spectrum, timed with the
 // console clock into elapsed_seconds. Prints nothing; element N is not touched.
