@@ -1,0 +1,255 @@
+#include "imaging/two_d_workspace.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace dftlab::imaging {
+
+TransformForm transform_form_of(TwoDProgram program) {
+  switch (program) {
+    case TwoDProgram::planebench: return TransformForm::sign;
+    case TwoDProgram::sincbench: return TransformForm::plain;
+    default: return TransformForm::swap;
+  }
+}
+
+void start_stopwatch(Console& con, Stopwatch& watch) {
+  watch.elapsed_seconds = 0;
+  watch.segment_start = clock_seconds(con);
+  watch.running = true;
+}
+
+void stop_stopwatch(Console& con, Stopwatch& watch) {
+  if (!watch.running) return;
+  watch.elapsed_seconds = watch.elapsed_seconds + Real(elapsed_since(con, watch.segment_start));
+  watch.running = false;
+}
+
+void restart_stopwatch(Console& con, Stopwatch& watch) {
+  if (watch.running) return;
+  watch.segment_start = clock_seconds(con);
+  watch.running = true;
+}
+
+namespace {
+
+// Asks for N until it is whole and from 1 to 9: a fractional N would size the
+// grid and the transform differently, and beyond 9 the plot no longer fits.
+int read_size_exponent(Console& con) {
+  for (;;) {
+    Single exponent;
+    input_line(con, "SELECT ARRAY SIZE AS 2^N.  N =", {exponent});
+    if (exponent == floor_value(exponent) && exponent >= 1 && exponent <= largest_grid_exponent)
+      return int(exponent);
+    console_print(con, "N MUST BE A WHOLE NUMBER FROM 1 TO " +
+                           std::to_string(largest_grid_exponent));
+  }
+}
+
+void dim_grid(ComplexGrid& grid, int m) {
+  array_dim(grid.real_grid, 0, m, 0, m);
+  array_dim(grid.imag_grid, 0, m, 0, m);
+}
+
+}  // namespace
+
+void set_up_two_d_workspace(Console& con, TwoDWorkspace& ws, TwoDProgram program) {
+  ws.program = program;
+  screen_mode(con, 9, 1, 1);
+  console_color(con, 15, 1);
+  console_clear(con);
+  ws.size_exponent = read_size_exponent(con);
+  ws.grid_size = int(power(2, ws.size_exponent));
+  const int m = ws.grid_size;
+  dim_grid(ws.grid, m);
+  array_dim(ws.twiddles.cos_table, 0, m);
+  array_dim(ws.twiddles.sin_table, 0, m);
+  dim_grid(ws.stored_spectrum, m);
+  ws.half_size = Real(m) / 2;
+  ws.quadrant_bound = ws.half_size - 1;
+  ws.pi = SINGLE_PI;
+  ws.two_pi = 2 * ws.pi;
+  ws.angle_step = ws.two_pi / m;
+  build_bit_reversed_twiddles(ws.twiddles, ws.size_exponent);
+}
+
+namespace {
+
+// Raw row-major storage of a grid array: element (I, J) at I * (M + 1) + J.
+float* raw_grid(Array2<Single>& a) { return reinterpret_cast<float*>(a.data()); }
+std::ptrdiff_t row_pitch(const TwoDWorkspace& ws) { return std::ptrdiff_t(ws.grid_size) + 1; }
+
+void negate_odd(float* re, float* im, std::ptrdiff_t stride, int count) {
+  for (int n = 1; n < count; n += 2) {
+    re[n * stride] = -re[n * stride];
+    im[n * stride] = -im[n * stride];
+  }
+}
+
+// The number of each line as the pass reaches it, 20 to a line.
+struct ProgressNumbers {
+  int line_end_mark = 19;
+  void show(Console& con, int line) {
+    format_using(con, "###_ ", {Real(line)}, false);
+    if (line == line_end_mark) {
+      console_print(con);
+      line_end_mark += 20;
+    }
+  }
+};
+
+// The end of a pass: the plot of the grid as it stands, then a key; neither is
+// counted by the stopwatch.
+void show_pass(Console& con, TwoDWorkspace& ws, bool magnitude_only) {
+  stop_stopwatch(con, ws.stopwatch);
+  const Single shown = ws.show_magnitude;
+  if (magnitude_only) ws.show_magnitude = 1;
+  display_with_time(con, ws);
+  if (magnitude_only) ws.show_magnitude = shown;
+  wait_key(con);
+  console_clear(con);
+  restart_stopwatch(con, ws.stopwatch);
+}
+
+// Transposes the M x M area of a grid array (pitch M + 1) into a contiguous
+// M x M block, or back, in tiles that stay in the cache.
+void transpose_area(float* grid, std::ptrdiff_t pitch, float* block, int m, bool into_block) {
+  constexpr int tile = 32;
+  for (int i0 = 0; i0 < m; i0 += tile)
+    for (int j0 = 0; j0 < m; j0 += tile) {
+      const int i1 = std::min(m, i0 + tile), j1 = std::min(m, j0 + tile);
+      for (int i = i0; i < i1; ++i)
+        for (int j = j0; j < j1; ++j) {
+          float& g = grid[i * pitch + j];
+          float& b = block[std::ptrdiff_t(j) * m + i];
+          if (into_block) b = g; else g = b;
+        }
+    }
+}
+
+}  // namespace
+
+void negate_odd_along_second_index(TwoDWorkspace& ws, int line) {
+  const std::ptrdiff_t at = line * row_pitch(ws);
+  negate_odd(raw_grid(ws.grid.real_grid) + at, raw_grid(ws.grid.imag_grid) + at, 1, ws.grid_size);
+}
+
+void negate_odd_along_first_index(TwoDWorkspace& ws, int line) {
+  negate_odd(raw_grid(ws.grid.real_grid) + line, raw_grid(ws.grid.imag_grid) + line,
+             row_pitch(ws), ws.grid_size);
+}
+
+void fft_pass_second_index(Console& con, TwoDWorkspace& ws) {
+  console_clear(con);
+  const bool sign_form = ws.form() == TransformForm::sign;
+  const int m = ws.grid_size;
+  float* re = raw_grid(ws.grid.real_grid);
+  float* im = raw_grid(ws.grid.imag_grid);
+  ProgressNumbers progress;
+  for (int line = 0; line < m; ++line) {
+    progress.show(con, line);
+    float* line_re = re + line * row_pitch(ws);
+    float* line_im = im + line * row_pitch(ws);
+    if (sign_form && ws.show_magnitude == 1) negate_odd(line_re, line_im, 1, m);
+    complex_fft_line(line_re, line_im, 1, ws.size_exponent, ws.twiddles, ws.transform_sign,
+                     ws.stage_divisor);
+    if (sign_form && ws.show_magnitude == 0) negate_odd(line_re, line_im, 1, m);
+  }
+  show_pass(con, ws, false);
+}
+
+// The lines along the first index are the rows of a transposed copy, so the
+// transform reads them contiguously; the stored values are those of the
+// strided lines.
+void fft_pass_first_index(Console& con, TwoDWorkspace& ws) {
+  const bool sign_form = ws.form() == TransformForm::sign;
+  const int m = ws.grid_size;
+  std::vector<float> block_re(std::size_t(m) * m), block_im(std::size_t(m) * m);
+  transpose_area(raw_grid(ws.grid.real_grid), row_pitch(ws), block_re.data(), m, true);
+  transpose_area(raw_grid(ws.grid.imag_grid), row_pitch(ws), block_im.data(), m, true);
+  ProgressNumbers progress;
+  for (int line = 0; line < m; ++line) {
+    progress.show(con, line);
+    float* line_re = block_re.data() + std::ptrdiff_t(line) * m;
+    float* line_im = block_im.data() + std::ptrdiff_t(line) * m;
+    if (sign_form && ws.show_magnitude == 1) negate_odd(line_re, line_im, 1, m);
+    complex_fft_line(line_re, line_im, 1, ws.size_exponent, ws.twiddles, ws.transform_sign,
+                     ws.stage_divisor);
+    if (sign_form && ws.show_magnitude == 0) negate_odd(line_re, line_im, 1, m);
+  }
+  transpose_area(raw_grid(ws.grid.real_grid), row_pitch(ws), block_re.data(), m, false);
+  transpose_area(raw_grid(ws.grid.imag_grid), row_pitch(ws), block_im.data(), m, false);
+  show_pass(con, ws, ws.transform_sign == inverse_sign);
+}
+
+void swap_quadrants(TwoDWorkspace& ws) {
+  const int m = ws.grid_size, half = m / 2;
+  for (Array2<Single>* a : {&ws.grid.real_grid, &ws.grid.imag_grid}) {
+    float* v = raw_grid(*a);
+    const std::ptrdiff_t pitch = row_pitch(ws);
+    for (int i = 0; i < half; ++i) {
+      float* top = v + i * pitch;
+      float* bottom = v + (i + half) * pitch;
+      std::swap_ranges(top, top + half, bottom + half);
+      std::swap_ranges(top + half, top + m, bottom);
+    }
+  }
+}
+
+Real shown_value(const TwoDWorkspace& ws, int row, int column) {
+  const Real re = ws.grid.real_grid(row, column);
+  if (ws.show_magnitude == 0) return re;
+  const Real im = ws.grid.imag_grid(row, column);
+  const Real magnitude = square_root(re * re + im * im);
+  // A magnitude beyond the single range is kept with 64-bit mantissas.
+  return fits_single(magnitude) ? Real(Single(magnitude)) : magnitude;
+}
+
+namespace {
+
+void set_transform_settings(TwoDWorkspace& ws, int transform_sign) {
+  ws.transform_sign = transform_sign;
+  ws.stage_divisor = stage_divisor_for(transform_sign);
+  ws.show_magnitude = transform_sign == forward_sign ? 1 : 0;
+}
+
+// The passes of one driver, timed, in the program's form.
+void run_transform(Console& con, TwoDWorkspace& ws, int transform_sign) {
+  console_clear(con);
+  set_transform_settings(ws, transform_sign);
+  const bool swap = ws.form() == TransformForm::swap;
+  start_stopwatch(con, ws.stopwatch);
+  if (swap) swap_quadrants(ws);
+  if (transform_sign == forward_sign) {
+    fft_pass_second_index(con, ws);
+    fft_pass_first_index(con, ws);
+  } else {
+    fft_pass_first_index(con, ws);
+    fft_pass_second_index(con, ws);
+  }
+  if (swap) swap_quadrants(ws);
+  stop_stopwatch(con, ws.stopwatch);
+  if (!swap) return;
+  display_with_time(con, ws);
+  console_print(con);
+  std::string answer;
+  input_line(con, "ENTER TO CONTINUE", {answer});
+}
+
+}  // namespace
+
+void transform_forward_2d(Console& con, TwoDWorkspace& ws) { run_transform(con, ws, forward_sign); }
+
+void transform_inverse_2d(Console& con, TwoDWorkspace& ws) { run_transform(con, ws, inverse_sign); }
+
+void pause_with_empty_prompt(Console& con) {
+  std::string answer;
+  input_line(con, "", {answer});
+}
+
+void pause_to_continue(Console& con) {
+  std::string answer;
+  input_line(con, "C/R TO CONTINUE", {answer});
+}
+
+}  // namespace dftlab::imaging
