@@ -17,12 +17,6 @@ namespace {
 
 using namespace real_fft_reference;
 
-uint32_t bits(float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, sizeof u);
-  return u;
-}
-
 // Twiddles within 2^-50 of the size of the 64-bit-mantissa cosine and sine, for
 // every butterfly angle of every size.
 TEST(PerfRealFft, TwiddlePolynomialsStayWithinTheirBound) {
@@ -38,42 +32,34 @@ TEST(PerfRealFft, TwiddlePolynomialsStayWithinTheirBound) {
   }
 }
 
-enum class Signal { uniform, wide_range, few_values, sparse, tone, tiny, huge };
-
-std::vector<float> make_signal(Signal kind, int n, std::mt19937& rng) {
-  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
-  std::uniform_int_distribution<int> pick(0, 7);
-  std::vector<float> x(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    float v = 0;
-    switch (kind) {
-      case Signal::uniform: v = unit(rng); break;
-      case Signal::wide_range: v = unit(rng) * std::ldexp(1.0f, pick(rng) * 8 - 30); break;
-      case Signal::few_values: {
-        const float values[8] = {0.0f, 1.0f, -1.0f, 0.5f, -0.25f, 1024.0f, 3.0f, -0.0f};
-        v = values[pick(rng)];
-        break;
-      }
-      case Signal::sparse: v = pick(rng) == 0 ? unit(rng) * 1000 : 0.0f; break;
-      case Signal::tone: v = float(std::round(3000 * std::cos(2 * M_PI * 37.25 * i / n))); break;
-      case Signal::tiny: v = unit(rng) * 1e-38f; break;
-      case Signal::huge: v = unit(rng) * 3e38f / float(4 * n); break;  // sums of n stay in range
-    }
-    x[std::size_t(i)] = v;
-  }
-  return x;
-}
-
-// Forward, then inverse of that spectrum, and the inverse of a random spectrum.
-TEST(PerfRealFft, StoresTheSameBitsAsTheExtendedPrecisionAlgorithm) {
+// The table-free pair or the table-driven pair (with_tables) against the
+// plain algorithm with the same twiddles: forward, then the inverse of that
+// spectrum, and the inverse of any spectrum.
+void expect_reference_bits(bool with_tables) {
   std::mt19937 rng(21);
-  const Signal kinds[] = {Signal::uniform, Signal::wide_range, Signal::few_values, Signal::sparse,
-                          Signal::tone,    Signal::tiny,       Signal::huge};
   for (int q = 1; q <= 14; ++q) {
     const PointCount p = make_point_count(q);
     const int repeats = q <= 8 ? 6 : q <= 12 ? 2 : 1;
+    TwiddleTables own;
+    if (with_tables) {
+      array_dim(own.TC, 0, p.n / 2);
+      array_dim(own.TS, 0, p.n / 2);
+      build_twiddle_tables(own, p, p.n / 2);
+    }
+    const auto forward = [&](float* c, float* s) {
+      if (with_tables)
+        real_fft_forward_untimed(c, s, p, raw_floats(own.TC), raw_floats(own.TS));
+      else
+        real_fft_forward_untimed(c, s, p);
+    };
+    const auto inverse = [&](float* c, float* s) {
+      if (with_tables)
+        real_fft_inverse_untimed(c, s, p, raw_floats(own.TC), raw_floats(own.TS));
+      else
+        real_fft_inverse_untimed(c, s, p);
+    };
     for (int repeat = 0; repeat < repeats; ++repeat) {
-      for (Signal kind : kinds) {
+      for (Signal kind : all_signals) {
         for (bool spectrum_first : {false, true}) {
           const std::vector<float> x = make_signal(kind, p.n, rng);
           Array1<Single> C, S;
@@ -86,15 +72,21 @@ TEST(PerfRealFft, StoresTheSameBitsAsTheExtendedPrecisionAlgorithm) {
             S(i) = s[std::size_t(i)] = x[std::size_t(i)];
           }
           if (!spectrum_first) {
-            reference_forward(C, S, q);
-            real_fft_forward_untimed(c.data(), s.data(), p);
+            if (with_tables)
+              reference_forward(C, S, q, table_twiddles(own));
+            else
+              reference_forward(C, S, q);
+            forward(c.data(), s.data());
             for (int i = 0; i < p.n; ++i) {
               ASSERT_EQ(bits(c[std::size_t(i)]), bits(C(i).get())) << "forward N=" << p.n << " C " << i;
               ASSERT_EQ(bits(s[std::size_t(i)]), bits(S(i).get())) << "forward N=" << p.n << " S " << i;
             }
           }
-          reference_inverse(C, S, q);
-          real_fft_inverse_untimed(c.data(), s.data(), p);
+          if (with_tables)
+            reference_inverse(C, S, q, table_twiddles(own));
+          else
+            reference_inverse(C, S, q);
+          inverse(c.data(), s.data());
           for (int i = 0; i < p.n; ++i) {
             ASSERT_EQ(bits(c[std::size_t(i)]), bits(C(i).get()))
                 << "inverse N=" << p.n << " kind " << int(kind) << " C " << i;
@@ -105,6 +97,12 @@ TEST(PerfRealFft, StoresTheSameBitsAsTheExtendedPrecisionAlgorithm) {
       }
     }
   }
+}
+
+TEST(PerfRealFft, StoresTheSameBitsAsTheExtendedPrecisionAlgorithm) { expect_reference_bits(false); }
+
+TEST(PerfRealFft, TableFormStoresTheSameBitsAsTheExtendedPrecisionAlgorithm) {
+  expect_reference_bits(true);
 }
 
 }  // namespace
