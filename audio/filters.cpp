@@ -11,7 +11,6 @@ namespace dftlab::soundbench {
 namespace {
 
 constexpr float GAUSSIAN_3DB_FACTOR = -0.3453878f;  // ln(10^(-3/20))
-constexpr float PI = 3.1415927f;
 
 // Bin counters round to the nearest index, halves to even: the counters from -0.5
 // to N + 0.5 address bins 0..N.
@@ -124,22 +123,19 @@ void filter_spectrum(Workbench& st) {
   for (;;) {
     console_clear(con);
     console_print(con, "LOWPASS, BANDPASS OR NOTCH (L/B/N)");
-    const std::string key = wait_menu_key(st);
+    const std::string key = wait_menu_key(st.con, st.menu.key);
     if (key == "N" || key == "n") return notch(st);
     if (key == "B" || key == "b") return band_pass(st);
     if (key == "L" || key == "l") break;
   }
   console_print(con, "GAUSSIAN OR TRUNCATE (G/T)");
-  const std::string key = wait_menu_key(st);
+  const std::string key = wait_menu_key(st.con, st.menu.key);
   if (key == "T" || key == "t") return truncate_upper_spectrum(st);
   gaussian_low_pass(st);
 }
 
-Real sine_power_weight(int i, int n) { return power(sine(i * Real(PI) / n), 6); }
-
 void apply_sine_power_weighting(Workbench& st) {
-  for (int i = 0; i < st.points.n; ++i)
-    st.arrays.S[i] = sine_power_weight(i, st.points.n) * st.arrays.S[i];
+  apply_sine_power_window(st.arrays.S, st.points.n, st.points.n);
 }
 
 }  // namespace dftlab::soundbench

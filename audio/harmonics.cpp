@@ -151,7 +151,7 @@ void load_instrument_harmonics(State& st) {
   const std::string name = HARMONICS_FILE_NAME;
   // Read into a scratch table first, so a short or damaged file changes nothing.
   if (!file_exists(con, name)) {
-    pause_with_message(st, "FILE NOT FOUND: " + name);
+    pause_with_message(st.con, "FILE NOT FOUND: " + name, st.menu.key);
     return;
   }
   text_file_open(con, name, harmonics_file);
@@ -159,7 +159,7 @@ void load_instrument_harmonics(State& st) {
   const std::string problem = read_harmonics_numbers(st, values);
   file_close(con, harmonics_file);
   if (!problem.empty()) {
-    pause_with_message(st, problem);
+    pause_with_message(st.con, problem, st.menu.key);
     return;
   }
   HarmonicTable& table = st.synth.harmonics;

@@ -212,7 +212,7 @@ void ask_song_input(State& st) {
   console_clear(st.con);
   console_print(st.con);
   console_print(st.con, "INPUT SONG? (Y/N)", semicolon);
-  const std::string& key = wait_menu_key(st);
+  const std::string& key = wait_menu_key(st.con, st.menu.key);
   if (key != "Y" && key != "y") return;
   st.song_mode = 1;
   write_song(st);
@@ -295,7 +295,7 @@ void finish_song_file(State& st) {
   if (song.clipped_samples > 0) {
     console_clear(st.con);
     console_print(st.con, "CLIPPED", song.clipped_samples, "SAMPLES TO 16 BITS");
-    input_line(st.con, "C/R TO CONTINUE", {st.menu_key});
+    input_line(st.con, "C/R TO CONTINUE", {st.menu.key});
   }
 }
 

@@ -6,12 +6,6 @@
 
 namespace dftlab::soundbench {
 
-Real height_scale(Real pixels, Real peak) {
-  if (!(peak > 0)) return 0;
-  const Real scale = pixels / peak;
-  return fits_single(scale) ? Real(Single(scale)) : scale;
-}
-
 namespace {
 
 // The elapsed time as shown: cut to hundredths towards minus infinity.
@@ -109,7 +103,7 @@ void show_time_graph(Workbench& st) {
   st.trace_start_x = 10;
   for (;;) {
     draw_time_trace(st);
-    const std::string& key = wait_menu_key(st);
+    const std::string& key = wait_menu_key(st.con, st.menu.key);
     if (key == "M") {
       // The expansion stops where the next step would not fit.
       if (trace_fits(st, 2 * Real(st.trace_expand))) st.trace_expand = 2 * Real(st.trace_expand);
@@ -145,7 +139,7 @@ void show_spectrum_graph(Workbench& st) {
   st.plot_y_scale = height_scale(200, peak);
   show_spectrum_page(st);
   for (;;) {
-    const std::string& key = wait_menu_key(st);
+    const std::string& key = wait_menu_key(st.con, st.menu.key);
     const int code = char_code(key);
     if (key == std::string(1, char(27))) {
       st.spectrum_zoom = 1;

@@ -10,20 +10,16 @@ namespace dftlab::soundbench {
 
 namespace {
 
-void menu_line(Workbench& st, int blanks, const std::string& text) {
-  console_print(st.con, console_spaces(blanks), text);
-}
-
 // A menu without a selection prompt: the title after 30 blanks, two empty lines,
 // then the entries after 5 blanks.
 void show_plain_menu(Workbench& st, const char* title, MenuEntries entries) {
   console_clear(st.con);
-  print_menu_lines(st, 30, title, entries);
+  print_menu_lines(st.con, 30, title, entries);
 }
 
 // One pass of the main menu of soundbench.
 void main_menu(State& st) {
-  main_menu_pass(st, 0,
+  main_menu_pass(st.con, st.menu, {},
                  {"1 = FFT", "2 = INV FFT", "3 = SETUP SYNTHESIZER", "4 = SYNTHESIZER",
                   "5 = FILE UTILITY", "6 = FILTER", "7 = DISPLAY", "8 = FINE LINE SPECTRUM",
                   "9 = EXIT"},
@@ -70,7 +66,7 @@ bool transform_within_range(Workbench& st, Transform transform) {
   st.elapsed_seconds = old_elapsed;
   if (st.song_mode == 0) {
     console_clear(st.con);
-    pause_with_message(st, "VALUES TOO LARGE TO TRANSFORM: NOTHING CHANGED");
+    pause_with_message(st.con, "VALUES TOO LARGE TO TRANSFORM: NOTHING CHANGED", st.menu.key);
   }
   return false;
 }
@@ -83,50 +79,6 @@ std::string ask_path(Workbench& st) {
 }
 
 }  // namespace
-
-bool is_digit_key(const std::string& key) {
-  const int code = char_code(key);
-  return code >= 49 && code <= 57;
-}
-
-void print_menu_lines(Workbench& st, int title_blanks, const char* title, MenuEntries entries) {
-  menu_line(st, title_blanks, title);
-  console_print(st.con);
-  console_print(st.con);
-  for (const char* entry : entries) menu_line(st, 5, entry);
-}
-
-void main_menu_pass(Workbench& st, int extra_empty_lines, MenuEntries entries, MenuTargets targets) {
-  console_clear(st.con);
-  menu_line(st, 30, "MAIN MENU");
-  for (int i = 0; i < extra_empty_lines; ++i) console_print(st.con);
-  for (const char* entry : entries) {
-    console_print(st.con);
-    menu_line(st, 5, entry);
-  }
-  console_print(st.con);
-  console_print(st.con, console_spaces(10), "MAKE SELECTION :", semicolon);
-  if (!is_digit_key(wait_menu_key(st))) return;
-  st.menu_choice = string_value(st.menu_key);
-  select_by_number(round_to_int(st.menu_choice), targets);
-  if (st.menu_choice == 9) program_end(st.con);
-}
-
-void file_menu_pass(Workbench& st, MenuEntries entries, MenuTargets targets) {
-  show_plain_menu(st, "FILE HANDLER MENU ", entries);
-  wait_menu_key(st);
-  select_by_number(round_to_int(string_value(st.menu_key)), targets);
-}
-
-const std::string& wait_menu_key(Workbench& st) {
-  st.menu_key = wait_key(st.con);
-  return st.menu_key;
-}
-
-void pause_with_message(Workbench& st, const std::string& text) {
-  console_print(st.con, text);
-  input_line(st.con, "C/R TO CONTINUE", {st.menu_key});
-}
 
 void start_workbench(Workbench& st) {
   console_clear(st.con);
@@ -173,16 +125,16 @@ void show_display_menu(Workbench& st) {
   do {
     show_plain_menu(st, "DISPLAY MENU ",
                     {st.profile.time_display_entry, st.profile.freq_display_entry, "9 = EXIT"});
-  } while (!is_digit_key(wait_menu_key(st)));
+  } while (!is_digit_key(wait_menu_key(st.con, st.menu.key)));
   const auto none = [&] { menu_no_op(st.con); };
-  select_by_number(round_to_int(string_value(st.menu_key)),
+  select_by_number(round_to_int(string_value(st.menu.key)),
                    {[&] { show_time_graph(st); }, [&] { show_spectrum_graph(st); }, none, none,
                     none, none, none, none, none});
 }
 
 void show_file_menu(State& st) {
   const auto none = [&] { menu_no_op(st.con); };
-  file_menu_pass(st,
+  file_menu_pass(st.con, st.menu.key,
                  {"1 = RELOAD FILE           2 = SAVE FILE",
                   "3 = CHANGE NAME & LOAD    4 = SUM IN 2ND FILE",
                   "5 = CHANGE SAMPLE RATE    6 = LOAD INSTRUMENT HARMONICS",
@@ -211,7 +163,7 @@ void ask_sample_rate(Workbench& st) {
 void ask_weighting(Workbench& st) {
   for (;;) {
     console_print(st.con, "WEIGHTING ON (Y/N)?", semicolon);
-    const std::string& key = wait_menu_key(st);
+    const std::string& key = wait_menu_key(st.con, st.menu.key);
     if (key == "Y" || key == "y") {
       st.weighting_enabled = 1;
       return;

@@ -4,13 +4,13 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
-#include <initializer_list>
 #include <string>
 
 #include "audio/synthesizer.h"
 #include "console/console.h"
+#include "console/menus.h"
 #include "transform/real_fft.h"
+#include "transform/window.h"
 
 namespace dftlab::soundbench {
 
@@ -54,8 +54,7 @@ struct Workbench {
   std::string save_path = "C:\\";
   std::string wave_file_name;  // full name of the file loaded last
   std::string save_file_name;  // full name of the last save
-  std::string menu_key;        // every key wait stores its key here
-  Single menu_choice = 0;
+  MenuKey menu;                // every key wait stores its key in menu.key
   std::array<int, 44> header_template{};  // WaveHeaderTemplate, bytes 0..43
 
   // The file loaded last (or summed in last).
@@ -92,34 +91,7 @@ void run(Console& con);
 // 2^start_exponent, both paths C:\, the arrays for N and the header template.
 void start_workbench(Workbench& st);
 
-// Waits for a key and keeps it in menu_key.
-const std::string& wait_menu_key(Workbench& st);
-
-// One problem line, then the "C/R TO CONTINUE" pause (for problems met after the
-// first load, so that the line is read before the menu returns).
-void pause_with_message(Workbench& st, const std::string& text);
-
 // ---- menus and prompts (soundbench.cpp)
-using MenuEntries = std::initializer_list<const char*>;
-using MenuTargets = std::initializer_list<std::function<void()>>;
-
-// Pixels per unit for the largest value `peak`, rounded to single precision
-// where it fits (held unrounded where a faint signal's scale does not); a
-// silent signal (peak 0) is drawn flat.
-Real height_scale(Real pixels, Real peak);
-
-// The code of the key's first character is that of "1" to "9".
-bool is_digit_key(const std::string& key);
-// A menu title after `title_blanks` blanks, two empty lines, then the entries
-// after 5 blanks, each on its line.
-void print_menu_lines(Workbench& st, int title_blanks, const char* title, MenuEntries entries);
-// One pass of a main menu: the screen cleared, "MAIN MENU" after 30 blanks,
-// `extra_empty_lines` empty lines, each entry after an empty line, an empty line
-// and the prompt. A key "1" to "9" runs its target; key 9 then ends the program.
-void main_menu_pass(Workbench& st, int extra_empty_lines, MenuEntries entries, MenuTargets targets);
-// The file handler menu with these entries: one key, one target, then back.
-void file_menu_pass(Workbench& st, MenuEntries entries, MenuTargets targets);
-
 // The transform entries. A result beyond the single range changes nothing:
 // the entry says so (outside song mode, with a pause) and returns false.
 bool transform_to_spectrum(Workbench& st);
@@ -158,9 +130,8 @@ Real magnitude(const Workbench& st, Real bin);
 
 // ---- filters and weighting (filters.cpp)
 void filter_spectrum(Workbench& st);
+// The sine-power window (transform/window.h) over S(0..N-1), span N.
 void apply_sine_power_weighting(Workbench& st);
-// The window factor of sample I of N.
-Real sine_power_weight(int i, int n);
 
 // ---- synthesizer, song writer and fine-line spectrum
 void capture_instrument_harmonics(State& st);

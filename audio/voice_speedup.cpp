@@ -94,11 +94,11 @@ void show_speedup_menu(State& st) {
   console_clear(st.con);
   console_print(st.con);
   console_print(st.con);
-  print_menu_lines(st, 20, "VOICE SPEEDUP MENU",
+  print_menu_lines(st.con, 20, "VOICE SPEEDUP MENU",
                    {"1 = STRETCH SIDEBANDS     2 = FRACTIONAL STRETCH", "9 = EXIT"});
-  wait_menu_key(st);
+  wait_menu_key(st.con, st.menu.key);
   const auto none = [&] { menu_no_op(st.con); };
-  select_by_number(round_to_int(string_value(st.menu_key)),
+  select_by_number(round_to_int(string_value(st.menu.key)),
                    {[&] { stretch_sidebands(st); }, [&] { stretch_fractional(st); }, none, none,
                     none, none, none, none, none});
 }
@@ -135,8 +135,8 @@ void stretch_fractional(State& st) {
   Console& con = st.con;
   if (st.points.q - 3 < 1) {
     console_clear(con);
-    pause_with_message(st, "ONLY" + number_text(st.points.n) +
-                               " POINTS: A FRACTIONAL STRETCH NEEDS 16 OR MORE");
+    pause_with_message(st.con, "ONLY" + number_text(st.points.n) +
+                               " POINTS: A FRACTIONAL STRETCH NEEDS 16 OR MORE", st.menu.key);
     return;
   }
   std::string problem;
@@ -147,11 +147,11 @@ void stretch_fractional(State& st) {
     Single hertz = 0;
     input_line(con, "SELECT CENTER FREQUENCY", {hertz});
     const Real bins = bins_of_hertz(st, hertz);
-    print_menu_lines(st, 20, "SELECT SPEEDUP FRACTION",
+    print_menu_lines(st.con, 20, "SELECT SPEEDUP FRACTION",
                      {"1 = -3/4         5 = +1/4", "2 = -1/2         6 = +1/2",
                       "3 = -1/4         7 = +3/4", "4 = 0            8 = N/A", "9 = EXIT"});
-    if (!is_digit_key(wait_menu_key(st))) continue;
-    const Real selection = string_value(st.menu_key);
+    if (!is_digit_key(wait_menu_key(st.con, st.menu.key))) continue;
+    const Real selection = string_value(st.menu.key);
     if (selection == 9) return;
     const int fraction = std::min(int(selection) - 4, 3);  // key 8 acts as key 7
     const int stride = 4 - fraction;

@@ -11,7 +11,7 @@ namespace {
 // One pass of the main menu of voicebench. Keys 7 and 8 close the (no) open files.
 void main_menu(State& st) {
   const auto close_files = [&] { close_all_files(st.con); };
-  main_menu_pass(st, 1,
+  main_menu_pass(st.con, st.menu, {.extra_empty_lines = 1},
                  {"1 = FFT", "2 = INV FFT", "3 = DISPLAY MENU", "4 = SPEEDUP ROUTINE",
                   "5 = FILE UTILITY", "6 = FILTER", "9 = EXIT"},
                  {[&] { transform_to_spectrum(st); }, [&] { transform_to_time(st); },
@@ -33,7 +33,7 @@ void run(Console& con) {
 
 void show_file_menu(State& st) {
   const auto none = [&] { menu_no_op(st.con); };
-  file_menu_pass(st,
+  file_menu_pass(st.con, st.menu.key,
                  {"1 = RELOAD FILE           2 = SAVE FILE",
                   "3 = LOAD NEW FILE         4 = CHANGE SAMPLE RATE",
                   "5 = WEIGHTING FUNCTION", "9 = EXIT"},

@@ -100,8 +100,8 @@ LoadResult read_wave_file(Workbench& st, const std::string& name) {
     st.proceed_pending = 0;
     console_print(con, "FREE MEMORY =", long(free_memory(con)));
     console_print(con, "8 * QF = ", Single(8 * Real(count)), " PROCEED?", semicolon);
-    wait_menu_key(st);
-    if (st.menu_key == "N" || st.menu_key == "n") {
+    wait_menu_key(st.con, st.menu.key);
+    if (st.menu.key == "N" || st.menu.key == "n") {
       file_close(con, load_file);
       return {LoadOutcome::declined, "NOTHING LOADED"};
     }
@@ -109,7 +109,7 @@ LoadResult read_wave_file(Workbench& st, const std::string& name) {
 
   int q = 10;
   while (q < largest && (int64_t(1) << q) < count) ++q;
-  if (st.menu_key == "Q" || st.menu_key == "q") q = largest;
+  if (st.menu.key == "Q" || st.menu.key == "q") q = largest;
 
   st.wave_file_name = name;
   st.sample_rate = Real(w.rate);
@@ -189,7 +189,7 @@ void load_wave_file(Workbench& st) {
       continue;
     }
     if (result.outcome == LoadOutcome::refused) {
-      pause_with_message(st, result.problem);
+      pause_with_message(st.con, result.problem, st.menu.key);
     } else {
       console_clear(st.con);
       show_time_graph(st);
@@ -200,7 +200,7 @@ void load_wave_file(Workbench& st) {
 
 void reload_wave_file(Workbench& st) {
   const LoadResult result = read_wave_file(st, st.wave_file_name);
-  if (result.outcome == LoadOutcome::refused) pause_with_message(st, result.problem);
+  if (result.outcome == LoadOutcome::refused) pause_with_message(st.con, result.problem, st.menu.key);
 }
 
 void sum_second_wave_file(State& st) {
@@ -209,7 +209,7 @@ void sum_second_wave_file(State& st) {
   const std::string name = ask_load_name(st, [] {});
   OpenedWave opened = open_wave(st, name);
   if (!opened.ok) {
-    pause_with_message(st, opened.problem);
+    pause_with_message(st.con, opened.problem, st.menu.key);
     return;
   }
   const WaveLayout& w = opened.layout;
@@ -228,7 +228,7 @@ void sum_second_wave_file(State& st) {
   st.sample_count = Real(count);
   st.channel_count = w.channels;
   st.bits_per_sample = w.bits;
-  if (count < w.frames()) input_line(con, "C/R TO CONTINUE", {st.menu_key});
+  if (count < w.frames()) input_line(con, "C/R TO CONTINUE", {st.menu.key});
   console_clear(con);
   show_time_graph(st);
 }
@@ -248,8 +248,8 @@ std::string patched_wave_header(Workbench& st) {
 void save_wave_file(Workbench& st) {
   Console& con = st.con;
   console_print(con, " SET GAIN (Y/N)?");
-  wait_menu_key(st);
-  if (st.menu_key == "Y" || st.menu_key == "y") set_gain_from_peak(st);
+  wait_menu_key(st.con, st.menu.key);
+  if (st.menu.key == "Y" || st.menu.key == "y") set_gain_from_peak(st);
   std::string bytes = patched_wave_header(st);
 
   std::string typed;
@@ -276,12 +276,12 @@ void save_wave_file(Workbench& st) {
     write_whole_file(con, st.save_file_name, bytes);
   } catch (const FatalError& error) {
     if (!is_name_error(error.message)) throw;
-    pause_with_message(st, "CANNOT WRITE " + st.save_file_name + ": NOTHING SAVED");
+    pause_with_message(st.con, "CANNOT WRITE " + st.save_file_name + ": NOTHING SAVED", st.menu.key);
     return;
   }
   if (clipped > 0) {
     console_print(con, "CLIPPED", clipped, "SAMPLES TO 16 BITS");
-    input_line(con, "C/R TO CONTINUE", {st.menu_key});
+    input_line(con, "C/R TO CONTINUE", {st.menu.key});
   }
 }
 
@@ -302,7 +302,7 @@ void set_gain_from_peak(Workbench& st) {
   } while (gain == 0);
   st.output_gain = gain;
   console_print(con, "GAIN = ", st.output_gain);
-  input_line(con, "C/R TO CONTINUE", {st.menu_key});
+  input_line(con, "C/R TO CONTINUE", {st.menu.key});
 }
 
 }  // namespace dftlab::soundbench

@@ -75,6 +75,15 @@ class Single {
   float value_ = 0.0f;
 };
 
+// Pixels per unit for a plot `pixels` high whose largest value is `peak`,
+// rounded to single precision where it fits (a faint signal's scale lies beyond
+// that range and is held with 64-bit mantissas); a peak of 0 is drawn flat.
+inline Real height_scale(Real pixels, Real peak) {
+  if (!(peak > 0)) return 0;
+  const Real scale = pixels / peak;
+  return fits_single(scale) ? Real(Single(scale)) : scale;
+}
+
 // A double-precision variable, the same way.
 class Double {
  public:

@@ -131,18 +131,17 @@ void spectrum_menu(Console& con, StepWorkbench& wb) {
     const auto gaussian = [&] { gaussian_response(con, wb); };
     const auto leave = [&] { spectrum_menu_exit(wb); };
     if (wb.bench == Bench::circuit) {
-      draw_menu(con, "MODIFY SPECTRUM MENU",
+      menu_pass(con, "MODIFY SPECTRUM MENU",
                 {"1 = TRUNCATE SPECTRUM", "2 = BUTTERWORTH RESPONSE", "3 = GAUSSIAN RESPONSE",
-                 "4 = CIRCUIT CONVOLUTION", "5 = INPUT CIRCUIT", "6 = EXIT"});
-      select_by_number(read_menu_key(con),
-                       {truncate, butterworth, gaussian,
-                        [&] { stepcircuit::convolve_with_circuit(con, wb); },
-                        [&] { stepcircuit::input_circuit(con, wb); }, leave});
+                 "4 = CIRCUIT CONVOLUTION", "5 = INPUT CIRCUIT", "6 = EXIT"},
+                {truncate, butterworth, gaussian,
+                 [&] { stepcircuit::convolve_with_circuit(con, wb); },
+                 [&] { stepcircuit::input_circuit(con, wb); }, leave});
     } else {
-      draw_menu(con, "MODIFY SPECTRUM MENU",
+      menu_pass(con, "MODIFY SPECTRUM MENU",
                 {"1 = TRUNCATE SPECTRUM", "2 = BUTTERWORTH RESPONSE", "3 = GAUSSIAN RESPONSE",
-                 "6 = EXIT"});
-      select_by_number(read_menu_key(con), {truncate, butterworth, gaussian, leave, leave, leave});
+                 "6 = EXIT"},
+                {truncate, butterworth, gaussian, leave, leave, leave});
     }
     show_data(con, wb);
     if (wb.leave_menu_flag == 1) return;

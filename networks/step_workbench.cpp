@@ -31,17 +31,6 @@ Real magnitude(const StepWorkbench& wb, int i) {
   return square_root(wb.data_re(i) * wb.data_re(i) + wb.data_im(i) * wb.data_im(i));
 }
 
-// Pixels per unit for a plot whose largest value is `maximum`, rounded to
-// single precision where it fits (a tiny maximum's scale lies beyond that
-// range and is held with 64-bit mantissas). An all-zero array (nothing
-// generated yet, or a time signal with no positive value) has no scale: its
-// trace is drawn flat on the baseline.
-Real plot_scale(Real height, Single maximum) {
-  if (maximum == 0) return 0;
-  const Real scale = height / maximum;
-  return fits_single(scale) ? Real(Single(scale)) : scale;
-}
-
 // Runs the transform that `prepare` sets up. A result beyond the single range
 // (the transform's store reports "Overflow") puts the data and the settings of
 // the last transform back, says so and waits for Enter; false then.
@@ -103,19 +92,11 @@ void start_up(Console& con, StepWorkbench& wb, int largest_exponent) {
   wb.display_mode = 1;
 }
 
-void draw_menu(Console& con, std::string_view title,
-               std::initializer_list<std::string_view> entries) {
-  console_clear(con);
-  console_print(con, std::string(30, ' ') + std::string(title));
-  print_empty_lines(con, 2);
-  for (std::string_view entry : entries) {
-    console_print(con, std::string(5, ' ') + std::string(entry));
-    console_print(con);
-  }
-  console_print(con, std::string(10, ' ') + "MAKE SELECTION :", semicolon);
+void menu_pass(Console& con, const char* title, MenuEntries entries, MenuTargets targets) {
+  MenuKey menu;
+  main_menu_pass(con, menu, {.title = title, .extra_empty_lines = 1, .exit_choice = 0}, entries,
+                 targets);
 }
-
-Real read_menu_key(Console& con) { return string_value(wait_key(con)); }
 
 void generate_step(Console& con, StepWorkbench& wb) {
   console_clear(con);
@@ -189,7 +170,9 @@ void plot_data(Console& con, StepWorkbench& wb) {
     if (v > maximum) maximum = v;
   }
   wb.plot_baseline = spectrum ? 300 : 175;
-  wb.plot_y_scale = plot_scale(height, maximum);
+  // An all-zero array (nothing generated yet, or a time signal with no positive
+  // value) has no scale: its trace is drawn flat on the baseline.
+  wb.plot_y_scale = height_scale(height, maximum);
   const Single tick_level = wb.plot_baseline - height;
   graphics_line(con, wb.plot_left + 10, tick_level, wb.plot_left, tick_level);
   console_locate(con, spectrum ? 8 : 6, 1);
@@ -214,13 +197,12 @@ void run_workbench(Console& con, Bench bench) {
   wb.bench = bench;
   start_up(con, wb, largest_workbench_exponent);
   for (;;) {
-    draw_menu(con, "MAIN MENU",
+    menu_pass(con, "MAIN MENU",
               {"1 = GENERATE STEP FUNCTION & TRANSFORM", "2 = FORWARD TRANSFORM",
-               "3 = MODIFY SPECTRUM", "4 = INVERSE TRANSFORM", "5 = MODIFY SYSTEM", "6 = EXIT"});
-    select_by_number(read_menu_key(con),
-                     {[&] { generate_step(con, wb); }, [&] { transform_forward(con, wb); },
-                      [&] { spectrum_menu(con, wb); }, [&] { transform_inverse(con, wb); },
-                      [&] { choose_display_mode(con, wb); }, [&] { program_stop(con); }});
+               "3 = MODIFY SPECTRUM", "4 = INVERSE TRANSFORM", "5 = MODIFY SYSTEM", "6 = EXIT"},
+              {[&] { generate_step(con, wb); }, [&] { transform_forward(con, wb); },
+               [&] { spectrum_menu(con, wb); }, [&] { transform_inverse(con, wb); },
+               [&] { choose_display_mode(con, wb); }, [&] { program_stop(con); }});
   }
 }
 

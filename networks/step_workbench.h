@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/menus.h"
 #include "networks/mesh_network.h"
 #include "transform/complex_fft.h"
 
@@ -48,15 +49,11 @@ void start_up(Console& con, StepWorkbench& wb, int largest_exponent);
 
 void print_empty_lines(Console& con, int count);
 
-// Clears the screen and draws a menu: the title on row 1 after 30 blanks, each
-// entry after 5 blanks followed by an empty line (from row 4), then
-// "MAKE SELECTION :" after 10 blanks without a line end.
-void draw_menu(Console& con, std::string_view title,
-               std::initializer_list<std::string_view> entries);
-
-// Waits for one key and returns its numeric value (0 for a letter or an
-// extended key), for select_by_number.
-Real read_menu_key(Console& con);
+// One pass of a workbench menu: the screen cleared, the title on row 1 after 30
+// blanks, each entry after 5 blanks followed by an empty line (from row 4), then
+// "MAKE SELECTION :" after 10 blanks without a line end; one key, and a digit
+// key runs its target.
+void menu_pass(Console& con, const char* title, MenuEntries entries, MenuTargets targets);
 
 // Main-menu entries. Each transform clears the screen, sets domain_flag,
 // stage_divisor and the table heading, transforms and shows the result; a

@@ -136,12 +136,11 @@ void run(Console& con) {
   step_workbench::start_up(con, sc, largest_calculus_exponent);
   sc.generated_flag = 0;
   for (;;) {
-    step_workbench::draw_menu(con, "MAIN MENU",
-                              {"1 = GENERATE STEP FUNCTION & TRANSFORM", "2 = FORWARD TRANSFORM",
-                               "3 = DIFFERENTIATE FUNCTION", "4 = INTEGRATE FUNCTION",
-                               "5 = INVERSE TRANSFORM", "6 = MODIFY SYSTEM", "7 = EXIT"});
-    select_by_number(
-        step_workbench::read_menu_key(con),
+    step_workbench::menu_pass(
+        con, "MAIN MENU",
+        {"1 = GENERATE STEP FUNCTION & TRANSFORM", "2 = FORWARD TRANSFORM",
+         "3 = DIFFERENTIATE FUNCTION", "4 = INTEGRATE FUNCTION", "5 = INVERSE TRANSFORM",
+         "6 = MODIFY SYSTEM", "7 = EXIT"},
         {[&] { generate_square_series(con, sc); }, [&] { transform_forward(con, sc); },
          [&] { differentiate_spectrum(con, sc); }, [&] { integrate_spectrum(con, sc); },
          [&] { step_workbench::transform_inverse(con, sc); },
