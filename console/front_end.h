@@ -50,6 +50,15 @@ class FrontEnd {
 
   // Restores the terminal or closes the window; called once at the end.
   virtual void shut_down() {}
+
+  // A live display's frame being drawn (console/live_frames.h): while it is
+  // held, present shows nothing, so no cleared or half-drawn picture is ever
+  // shown. The next wait for a key also ends the hold.
+  void hold_frame(bool held) { frame_held_ = held; }
+  bool frame_held() const { return frame_held_; }
+
+ private:
+  bool frame_held_ = false;
 };
 
 // Front end for key bytes from a stream or buffer (headless): a 0 byte followed

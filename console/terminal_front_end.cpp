@@ -335,6 +335,7 @@ class TerminalFrontEnd final : public FrontEnd {
   }
 
   std::string wait_key(const Screen& screen) override {
+    hold_frame(false);
     present(screen, true);
     for (;;) {
       std::string key = take_key();
@@ -366,6 +367,7 @@ class TerminalFrontEnd final : public FrontEnd {
   }
 
   void present(const Screen& screen, bool now) override {
+    if (frame_held()) return;  // a live frame being drawn
     auto time = Clock::now();
     bool resized = size_changed != 0;
     if (!now && !resized && time - last_present_ < std::chrono::milliseconds(20)) return;

@@ -129,6 +129,7 @@ class WindowFrontEnd final : public FrontEnd {
   }
 
   std::string wait_key(const Screen& screen) override {
+    hold_frame(false);
     for (;;) {
       present(screen, true);
       throw_if_closed();
@@ -157,7 +158,7 @@ class WindowFrontEnd final : public FrontEnd {
 
   void present(const Screen& screen, bool now) override {
     pump_events();
-    if (closed_ || !window_) return;
+    if (closed_ || !window_ || frame_held()) return;
     bool changed = redraw_ || !shown_valid_ || screen.generation != shown_generation_ ||
                    (!screen.graphics() && (screen.cursor_row != shown_cursor_row_ ||
                                            screen.cursor_col != shown_cursor_col_));
