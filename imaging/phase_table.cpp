@@ -27,7 +27,7 @@ void print_phase_table(Console& con, imaging::TwoDWorkspace& ws) {
     }
     console_print(con);
   }
-  pause_with_empty_prompt(con);
+  imaging::pause_with_empty_prompt(con);
 }
 
 }  // namespace dftlab::opticsbench
