@@ -95,7 +95,7 @@ std::vector<DirectSum> direct_sums_at(const State& st, const std::vector<Real>& 
   const int n = st.points.n;
   if (st.arrays.S.lower() != 0 || st.arrays.S.upper() < n - 1) raise_error("Subscript out of range");
   std::vector<float> angles;
-  for (const Real f : bins) angles.push_back(Single(Real(TWO_PI) * f / n).get());
+  for (const Real f : bins) angles.push_back(Single(Real(SINGLE_TWO_PI) * f / n).get());
   std::vector<DirectSum> out;
   for (const DirectSums& sum : direct_sums(raw_floats(st.arrays.S), n, angles)) {
     const Single cos_component = sum.c / n, sin_component = sum.s / n;

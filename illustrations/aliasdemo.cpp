@@ -5,7 +5,6 @@
 namespace aliasdemo {
 
 using namespace dftlab;
-using illustrations::PI;
 using illustrations::as_single;
 
 namespace {
@@ -15,8 +14,8 @@ constexpr int last_sample = 20;
 }  // namespace
 
 std::string frequency_problem(Real f1) {
-  Real widest = Single(last_sample * PI);
-  if (!illustrations::fits_single(widest * f1) || !illustrations::fits_single(widest * (2 - f1)))
+  Real widest = Single(last_sample * Real(SINGLE_PI));
+  if (!within_single_range(widest * f1) || !within_single_range(widest * (2 - f1)))
     return "F1 TOO LARGE";
   return "";
 }
@@ -33,7 +32,7 @@ void run(Console& con) {
     console_print(con, "");
     Single f2 = 2 - f1;
     for (int n = 0; n <= last_sample; ++n) {
-      Single w = n * PI;
+      Single w = n * Real(SINGLE_PI);
       Single a = w * f1;
       Single b = w * f2;
       console_print(con, Single(n), comma);

@@ -1,7 +1,6 @@
 #include "illustrations/illustration_common.h"
 
 #include <cmath>
-#include <limits>
 
 namespace illustrations {
 
@@ -40,7 +39,5 @@ void ask_number(Console& con, std::string_view prompt, Double& target, const Val
 }
 
 bool within(Real value, Real largest) { return std::isfinite(value) && std::fabs(value) <= largest; }
-
-bool fits_single(Real value) { return within(value, std::numeric_limits<float>::max()); }
 
 }  // namespace illustrations

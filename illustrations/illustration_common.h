@@ -13,9 +13,6 @@ namespace illustrations {
 using dftlab::Console;
 using dftlab::Real;
 
-// PI as the programs hold it: the single-precision value nearest to pi.
-inline const dftlab::Single PI = 3.1415927L;
-
 // The value an expression has once stored in a single-precision variable (the
 // rounding a console operation applies to its arguments).
 inline Real as_single(Real value) { return dftlab::Single(value); }
@@ -37,7 +34,5 @@ void ask_number(Console& con, std::string_view prompt, dftlab::Double& target,
 
 // True when `value` is finite and no larger in size than `largest`.
 bool within(Real value, Real largest);
-// True when `value` can be stored in a single-precision variable without overflow.
-bool fits_single(Real value);
 
 }  // namespace illustrations

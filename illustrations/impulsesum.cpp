@@ -5,7 +5,6 @@
 namespace impulsesum {
 
 using namespace dftlab;
-using illustrations::PI;
 
 std::string exponent_problem(Real n) {
   // 2^24 terms is the most a single-precision counter steps through one by one.
@@ -19,7 +18,7 @@ void run(Console& con) {
   illustrations::ask_number(con, "NUMBER OF TERMS AS 2^N", exponent, exponent_problem);
   Single count = power(2, exponent + 4);
   Single t, k;
-  for (CountedLoop<Single> rows(t, 0, 2 * PI, PI / 8); rows.more(); rows.next()) {
+  for (CountedLoop<Single> rows(t, 0, SINGLE_TWO_PI, Real(SINGLE_PI) / 8); rows.more(); rows.next()) {
     Single sum = 0;
     for (CountedLoop<Single> term(k, 0, count - 1, 1); term.more(); term.next())
       sum = sum + cosine(k * t);

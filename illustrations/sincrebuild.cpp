@@ -5,7 +5,6 @@
 namespace sincrebuild {
 
 using namespace dftlab;
-using illustrations::PI;
 
 namespace {
 
@@ -31,7 +30,7 @@ void mark_sample(Console& con, SincState& s, Real t, Real y) {
 void draw_curve_and_samples(Console& con, SincState& s) {
   Single t;
   for (CountedLoop<Single> loop(t, 0, 20.01, 0.01); loop.more(); loop.next()) {
-    Single y = cosine(t * frequency_factor * PI);
+    Single y = cosine(t * frequency_factor * SINGLE_PI);
     graphics_line_to(con, illustrations::as_single(x_of_time(t)),
                      illustrations::as_single(baseline - y * pixels_per_unit));
     if (round_to_int(t / 1) == round_to_int(100 * t) / Real(100)) mark_sample(con, s, t, y);
@@ -63,10 +62,10 @@ Real rebuild_value(const SincState& s, int t, Real d) {
   // Each neighbour has its own divisor: sample t + j is (j - d) x PI away from
   // the point, sample t - j is (j + d) x PI away.
   Single r = s.sample_values(t);
-  if (d != 0) r = s.sample_values(t) * sine(PI * d) / (d * PI);
+  if (d != 0) r = s.sample_values(t) * sine(SINGLE_PI * d) / (d * SINGLE_PI);
   for (int j = 1; j <= terms; ++j) {
-    r = s.sample_values(t + j) * sine((j - d) * PI) / ((j - d) * PI) +
-        s.sample_values(t - j) * sine((j + d) * PI) / ((j + d) * PI) + r;
+    r = s.sample_values(t + j) * sine((j - d) * SINGLE_PI) / ((j - d) * SINGLE_PI) +
+        s.sample_values(t - j) * sine((j + d) * SINGLE_PI) / ((j + d) * SINGLE_PI) + r;
   }
   return r;
 }

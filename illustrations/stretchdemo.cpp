@@ -5,12 +5,10 @@
 namespace stretchdemo {
 
 using namespace dftlab;
-using illustrations::PI;
 using illustrations::pause_for_enter;
 
 namespace {
 
-const Single TWOPI = 2 * PI;
 constexpr const char* continue_prompt = "C/R TO CONTINUE";
 
 void clear_row(StretchState& s, int row, int last_point) {
@@ -160,7 +158,7 @@ void show_menu(Console& con) {
 
 void set_point_count(StretchState& s, Real n) {
   s.point_count = n;
-  s.angle_step = TWOPI / s.point_count;
+  s.angle_step = Real(SINGLE_TWO_PI) / s.point_count;
   s.half_count = s.point_count / 2;
 }
 
@@ -180,7 +178,7 @@ void direct_dft(StretchState& s) {
 
 Real polar_phase(Real re, Real im) {
   if (re == 0) return im > 0 ? 90 : im < 0 ? -90 : 0;
-  Single a = arc_tangent(im / re) * 180 / PI;
+  Single a = arc_tangent(im / re) * 180 / SINGLE_PI;
   if (re > 0) return a;
   // Left half-plane: the arc tangent answers for the opposite quadrant.
   return im < 0 ? a - 180 : a + 180;

@@ -6,8 +6,6 @@ namespace dftlab {
 
 namespace {
 
-const Single pi = 3.1415927L;
-
 // A capacitor at zero frequency: an open circuit.
 constexpr Real open_circuit_reactance = 1E18L;
 
@@ -137,7 +135,7 @@ void enter_circuit(Console& con, MeshNetwork& network, MeshCaller caller) {
 
 void fill_impedance_system(MeshNetwork& network, Real frequency) {
   int m = meshes(network);
-  Single omega = 2 * pi * frequency;
+  Single omega = 2 * Real(SINGLE_PI) * frequency;
   network.system_in_range = true;
   const auto put = [&](int part, int row, int column, Real value) {
     Single& entry = system_entry(network, part, row, column);
@@ -188,7 +186,7 @@ bool solve_mesh_system(MeshNetwork& network) {
     Single p, q;
     if (b != 0 && a != 0) {
       Single angle = arc_tangent(b / a);
-      if (a < 0) angle = angle + pi;
+      if (a < 0) angle = angle + SINGLE_PI;
       Single s = sine(2 * angle) * 0.5L;
       if (!store_if_fits(p, s / b) || !store_if_fits(q, -s / a)) return false;
     } else if (b != 0) {

@@ -7,7 +7,6 @@ namespace dftlab::meshsolver {
 
 namespace {
 
-const Single pi = 3.1415927L;
 const Single decade_tolerance = 1E-6L;
 const Single sweep_margin = 0.1L;
 
@@ -104,12 +103,12 @@ std::string steps_problem(const MeshSolver& state, Real steps) {
 Real phase_degrees(Real re, Real im) {
   Single phase;
   if (re == 0) {
-    phase = im >= 0 ? pi / 2 : -pi / 2;
+    phase = im >= 0 ? Real(SINGLE_PI) / 2 : -Real(SINGLE_PI) / 2;
   } else {
     phase = arc_tangent(im / re);
-    if (re < 0) phase = phase + pi;
+    if (re < 0) phase = phase + SINGLE_PI;
   }
-  return phase * 180 / pi;
+  return phase * 180 / Real(SINGLE_PI);
 }
 
 // D1 and D2 first (the step check needs them), then RATIO and P.

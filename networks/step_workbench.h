@@ -34,8 +34,6 @@ struct StepWorkbench : ComplexTransformState {
   Single plot_x_scale;        // pixels per index: 500/NP
   Single plot_baseline;       // 175 for a time signal, 300 for a spectrum
   Real plot_y_scale = 0;      // pixels per unit, set by each plot
-  Single pi = 3.1415927L;
-  Single two_pi = 2 * 3.1415927L;
   // stepcircuit: the circuit entered through the spectrum menu; mesh_count 0
   // and arrays for zero meshes until then.
   MeshNetwork circuit;

@@ -21,7 +21,7 @@ void show_refusal(Console& con, std::string_view message, int empty_lines) {
 template <typename Change>
 void change_harmonic_pairs(StepCalculus& sc, int first, Change change) {
   for (int k = first; k <= sc.half_count - 1; ++k) {
-    const Single w = sc.two_pi * k;
+    const Single w = Real(SINGLE_TWO_PI) * k;
     change(k, w, 1);
     change(sc.point_count - k, w, -1);
   }
@@ -67,10 +67,10 @@ void generate_square_series(Console& con, StepCalculus& sc) {
   console_clear(con);
   step_workbench::print_empty_lines(con, 2);
   console_print(con, "PREPARING DATA INPUT - PLEASE WAIT!");
-  const Single angle_step = sc.two_pi / sc.point_count;
+  const Single angle_step = Real(SINGLE_TWO_PI) / sc.point_count;
   for (int i = 0; i < sc.point_count; ++i) {
     sc.data_im(i) = 0;
-    sc.data_re(i) = square_series_sum(i, sc.half_count, angle_step) * 4 / sc.pi;
+    sc.data_re(i) = square_series_sum(i, sc.half_count, angle_step) * 4 / Real(SINGLE_PI);
   }
   sc.table_header = time_table_header;
   step_workbench::print_empty_lines(con, 2);

@@ -114,7 +114,7 @@ TEST(FractionalStretch, Key4AtBin400PacksEveryFourthBinAroundBin50) {
   EXPECT_EQ(after.points.half_minus_one, 127);
   EXPECT_EQ(after.points.n_minus_one, 255);
   EXPECT_EQ(after.points.q_minus_one, 7);
-  EXPECT_EQ(after.points.angle_step.get(), float(Real(TWO_PI) / 256));
+  EXPECT_EQ(after.points.angle_step.get(), float(Real(SINGLE_TWO_PI) / 256));
   EXPECT_EQ(after.quarter_minus_one, 63);
   EXPECT_EQ(after.record_seconds, 256.0f / 2048);
 }

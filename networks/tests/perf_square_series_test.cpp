@@ -22,10 +22,9 @@ uint32_t bits(float f) {
 }
 
 TEST(PerfSquareSeries, SumsAreTheSameBitsAsWithExtendedPrecision) {
-  const Single two_pi = 2 * 3.1415927L;
   for (int exponent : {1, 4, 10, 14}) {
     const int np = 1 << exponent, half = np / 2;
-    const Single angle_step = two_pi / np;
+    const Single angle_step = Real(SINGLE_TWO_PI) / np;
     // Every sample of the smaller sizes, every 97th of the largest.
     const int every = exponent == 14 ? 97 : 1;
     for (int i = 0; i < np; i += every)

@@ -94,8 +94,7 @@ TEST(CircuitConvolution, MultipliesByTheNetworkResponseAndKeepsTheSpectrumSymmet
 // The element L(1,2) with w L = 1 in single precision at harmonic 2: the
 // pivot of mesh 2 is then -1 + (w L)^2 = 0 there and nowhere else.
 Real inductance_cancelling_at_harmonic_two() {
-  const Single pi = 3.1415927L;
-  const Single omega = 2 * pi * 2;
+  const Single omega = 2 * Real(SINGLE_PI) * 2;
   float l = store_single(1 / Real(omega));
   for (int step = 0; step < 4; ++step) l = std::nextafter(l, 0.0f);
   for (int step = 0; step < 9; ++step, l = std::nextafter(l, 1.0f)) {
