@@ -43,7 +43,12 @@ int ask_element_centre(State& st, int element, int b) {
     Single hertz = 0;
     input_line(st.con, "", {hertz});
     const Real bins = hertz * Real(st.record_seconds);
-    if (bins_within(bins, b, n - b)) return round_to_int(bins);
+    // The band's ends are judged from the rounded centre, as the capture reads them:
+    // with an odd b a centre half a bin inside an end rounds (to even) past it.
+    if (bins_within(bins, b, n - b)) {
+      const int cf = round_to_int(bins);
+      if (cf - b >= 0 && cf + b <= n) return cf;
+    }
     console_print(st.con, "CF0 MUST BE", Single(b / Real(st.record_seconds)), "TO",
                   Single((n - b) / Real(st.record_seconds)), "HZ");
   }

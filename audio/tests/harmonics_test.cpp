@@ -113,6 +113,30 @@ TEST(HarmonicsCapture, AsksAgainForBandsThatDoNotFit) {
       << screen;
 }
 
+// With an odd bandwidth a centre half a bin inside either end rounds (halves to
+// even) to a band that reaches one bin past it: refused like any band that does
+// not fit, at both ends.
+TEST(HarmonicsCapture, RefusesACentreWhoseRoundedBandLeavesTheArrays) {
+  const std::vector<int> later(centres.begin() + 1, centres.end());
+  const std::string keys = "3\r" "2.5\r" "1021.5\r" + capture_keys("3.5", later);
+  std::string screen;
+  const int status = run_on_state(keys, [&](State& st) {
+    prepare_arrays(st, 10, N);
+    fill_spectrum(st);
+    capture_instrument_harmonics(st);
+    screen = st.con.screen().text();
+    EXPECT_EQ(st.synth.harmonics.CD[0], 4);
+    EXPECT_EQ(st.synth.harmonics.SD[0], sine_value(1));
+  });
+  EXPECT_EQ(status, 0) << screen;
+  EXPECT_NE(screen.find("FREQUENCY CF0 FOR ELEMENT 0 ? 2.5\nCF0 MUST BE 3 TO 1021 HZ\n"
+                        "FREQUENCY CF0 FOR ELEMENT 0 ? 1021.5\nCF0 MUST BE 3 TO 1021 HZ\n"
+                        "FREQUENCY CF0 FOR ELEMENT 0 ? 3.5\n"
+                        "FREQUENCY CF0 FOR ELEMENT 1 ? 150\n"),
+            std::string::npos)
+      << screen;
+}
+
 // A table with element 0 at `cf` (band values 1, 2, 3 ... in C and their
 // negatives in S) and every other element at centre 900 with empty bands.
 void set_single_band(State& st, int cf, int b) {
