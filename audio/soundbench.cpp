@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "audio/soundbench.h"
+#include "transform/range_guard.h"
 
 namespace dftlab::soundbench {
 
@@ -47,28 +48,18 @@ void clear_wait_message(Workbench& st, int blanks) {
   console_print(st.con, std::string(std::size_t(blanks), ' '));
 }
 
-// Runs `transform` on the arrays. The transform stores without range checks,
-// so a result beyond the single range shows as a value that is not finite: then
-// the arrays and the elapsed time go back to what they were, and outside song
-// mode the problem is said with a pause. False when the result was refused.
+// Runs `transform` on the arrays with the shared guard: a result beyond the
+// single range puts the arrays and the elapsed time back and, outside song
+// mode, says so with a pause. False when the result was refused.
 template <typename Transform>
 bool transform_within_range(Workbench& st, Transform transform) {
-  float* c = raw_floats(st.arrays.C);
-  float* s = raw_floats(st.arrays.S);
-  const std::vector<float> old_c(c, c + st.arrays.C.size()), old_s(s, s + st.arrays.S.size());
-  const Single old_elapsed = st.elapsed_seconds;
-  transform();
-  const auto finite = [](float v) { return std::isfinite(v); };
-  if (std::all_of(c, c + old_c.size(), finite) && std::all_of(s, s + old_s.size(), finite))
-    return true;
-  std::copy(old_c.begin(), old_c.end(), c);
-  std::copy(old_s.begin(), old_s.end(), s);
-  st.elapsed_seconds = old_elapsed;
-  if (st.song_mode == 0) {
-    console_clear(st.con);
-    pause_with_message(st.con, "VALUES TOO LARGE TO TRANSFORM: NOTHING CHANGED", st.menu.key);
-  }
-  return false;
+  return run_within_single_range(st.con, {float_span(st.arrays.C), float_span(st.arrays.S)},
+                                 &st.elapsed_seconds,
+                                 {.line = "VALUES TOO LARGE TO TRANSFORM: NOTHING CHANGED",
+                                  .key = &st.menu.key,
+                                  .clear_screen = true,
+                                  .silent = st.song_mode != 0},
+                                 transform);
 }
 
 // The typed path, asked again while it is empty.

@@ -1,4 +1,5 @@
 #include "networks/step_workbench.h"
+#include "transform/range_guard.h"
 
 #include <algorithm>
 #include <vector>
@@ -36,30 +37,18 @@ Real magnitude(const StepWorkbench& wb, int i) {
 // the last transform back, says so and waits for Enter; false then.
 bool transform_within_range(Console& con, StepWorkbench& wb,
                             void (*prepare)(Console&, ComplexTransformState&)) {
-  const auto copy = [](const Array1<Single>& a) {
-    const float* v = raw_floats(a);
-    return std::vector<float>(v, v + a.size());
-  };
-  const std::vector<float> old_re = copy(wb.data_re), old_im = copy(wb.data_im);
   const int old_domain = wb.domain_flag, old_divisor = wb.stage_divisor;
-  const Single old_elapsed = wb.elapsed_seconds;
   const std::string old_header = wb.table_header;
   prepare(con, wb);
-  try {
-    complex_fft(con, wb);
+  if (run_within_single_range(con, {float_span(wb.data_re), float_span(wb.data_im)},
+                              &wb.elapsed_seconds,
+                              {.line = "VALUES TOO LARGE TO TRANSFORM - DATA KEPT",
+                               .prompt = "C/R TO CONTINUE:"},
+                              [&] { complex_fft(con, wb); }))
     return true;
-  } catch (const FatalError& error) {
-    if (error.message != "Overflow") throw;
-  }
-  std::copy(old_re.begin(), old_re.end(), raw_floats(wb.data_re));
-  std::copy(old_im.begin(), old_im.end(), raw_floats(wb.data_im));
   wb.domain_flag = old_domain;
   wb.stage_divisor = old_divisor;
-  wb.elapsed_seconds = old_elapsed;
   wb.table_header = old_header;
-  console_print(con, "VALUES TOO LARGE TO TRANSFORM - DATA KEPT");
-  std::string answer;
-  input_line(con, "C/R TO CONTINUE:", {answer});
   return false;
 }
 
