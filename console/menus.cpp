@@ -31,13 +31,14 @@ void print_menu_lines(Console& con, int title_blanks, const char* title, MenuEnt
 void main_menu_pass(Console& con, MenuKey& menu, const MainMenuLayout& layout, MenuEntries entries,
                     MenuTargets targets) {
   console_clear(con);
+  for (int i = 0; i < layout.leading_empty_lines; ++i) console_print(con);
   menu_line(con, layout.title_blanks, layout.title);
   for (int i = 0; i < layout.extra_empty_lines; ++i) console_print(con);
   for (const char* entry : entries) {
     console_print(con);
-    menu_line(con, 5, entry);
+    menu_line(con, layout.entry_blanks, entry);
   }
-  console_print(con);
+  for (int i = 0; i < layout.prompt_empty_lines; ++i) console_print(con);
   console_print(con, console_spaces(layout.prompt_blanks), layout.prompt, semicolon);
   if (!is_digit_key(wait_menu_key(con, menu.key))) return;
   menu.choice = string_value(menu.key);

@@ -32,6 +32,9 @@ struct MainMenuLayout {
   const char* prompt = "MAKE SELECTION :";
   int prompt_blanks = 10;
   int exit_choice = 9;  // the entry that ends the program after its target (0: none)
+  int leading_empty_lines = 0;  // empty lines above the title
+  int entry_blanks = 5;         // blanks before each entry
+  int prompt_empty_lines = 1;   // empty lines between the last entry and the prompt
 };
 
 // What one pass of a main menu read.
@@ -40,9 +43,10 @@ struct MenuKey {
   Single choice = 0;  // the value of the last digit key
 };
 
-// One pass of a main menu: the screen cleared, the title, the extra empty lines,
-// each entry after an empty line, an empty line and the prompt without a line
-// end. A key "1" to "9" runs its target; the exit choice then ends the program.
+// One pass of a main menu: the screen cleared, the leading empty lines, the
+// title, the extra empty lines, each entry after an empty line, the prompt's
+// empty lines and the prompt without a line end. A key "1" to "9" runs its
+// target; the exit choice then ends the program.
 void main_menu_pass(Console& con, MenuKey& menu, const MainMenuLayout& layout, MenuEntries entries,
                     MenuTargets targets);
 

@@ -54,12 +54,16 @@ void dim_grid(ComplexGrid& grid, int m) {
 }  // namespace
 
 void set_up_two_d_workspace(Console& con, TwoDWorkspace& ws, TwoDProgram program) {
-  ws.program = program;
   screen_mode(con, 9, 1, 1);
   console_color(con, 15, 1);
   console_clear(con);
-  ws.size_exponent = read_size_exponent(con);
-  ws.grid_size = int(power(2, ws.size_exponent));
+  allocate_two_d_workspace(ws, program, read_size_exponent(con));
+}
+
+void allocate_two_d_workspace(TwoDWorkspace& ws, TwoDProgram program, int size_exponent) {
+  ws.program = program;
+  ws.size_exponent = size_exponent;
+  ws.grid_size = int(power(2, size_exponent));
   const int m = ws.grid_size;
   dim_grid(ws.grid, m);
   array_dim(ws.twiddles.cos_table, 0, m);
@@ -70,7 +74,7 @@ void set_up_two_d_workspace(Console& con, TwoDWorkspace& ws, TwoDProgram program
   ws.pi = SINGLE_PI;
   ws.two_pi = 2 * ws.pi;
   ws.angle_step = ws.two_pi / m;
-  build_bit_reversed_twiddles(ws.twiddles, ws.size_exponent);
+  build_bit_reversed_twiddles(ws.twiddles, size_exponent);
 }
 
 namespace {
@@ -85,18 +89,6 @@ void negate_odd(float* re, float* im, std::ptrdiff_t stride, int count) {
     im[n * stride] = -im[n * stride];
   }
 }
-
-// The number of each line as the pass reaches it, 20 to a line.
-struct ProgressNumbers {
-  int line_end_mark = 19;
-  void show(Console& con, int line) {
-    format_using(con, "###_ ", {Real(line)}, false);
-    if (line == line_end_mark) {
-      console_print(con);
-      line_end_mark += 20;
-    }
-  }
-};
 
 // The end of a pass: the plot of the grid as it stands, then a key; neither is
 // counted by the stopwatch.
@@ -129,6 +121,14 @@ void transpose_area(float* grid, std::ptrdiff_t pitch, float* block, int m, bool
 
 }  // namespace
 
+void PassProgress::show(Console& con, int line) {
+  format_using(con, "###_ ", {Real(line)}, false);
+  if (line == line_end_mark) {
+    console_print(con);
+    line_end_mark += 20;
+  }
+}
+
 void negate_odd_along_second_index(TwoDWorkspace& ws, int line) {
   const std::ptrdiff_t at = line * row_pitch(ws);
   negate_odd(raw_grid(ws.grid.real_grid) + at, raw_grid(ws.grid.imag_grid) + at, 1, ws.grid_size);
@@ -145,7 +145,7 @@ void fft_pass_second_index(Console& con, TwoDWorkspace& ws) {
   const int m = ws.grid_size;
   float* re = raw_grid(ws.grid.real_grid);
   float* im = raw_grid(ws.grid.imag_grid);
-  ProgressNumbers progress;
+  PassProgress progress;
   for (int line = 0; line < m; ++line) {
     progress.show(con, line);
     float* line_re = re + line * row_pitch(ws);
@@ -167,7 +167,7 @@ void fft_pass_first_index(Console& con, TwoDWorkspace& ws) {
   std::vector<float> block_re(std::size_t(m) * m), block_im(std::size_t(m) * m);
   transpose_area(raw_grid(ws.grid.real_grid), row_pitch(ws), block_re.data(), m, true);
   transpose_area(raw_grid(ws.grid.imag_grid), row_pitch(ws), block_im.data(), m, true);
-  ProgressNumbers progress;
+  PassProgress progress;
   for (int line = 0; line < m; ++line) {
     progress.show(con, line);
     float* line_re = block_re.data() + std::ptrdiff_t(line) * m;

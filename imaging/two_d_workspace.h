@@ -78,6 +78,10 @@ struct TwoDWorkspace {
 // constants and the twiddle build.
 void set_up_two_d_workspace(Console& con, TwoDWorkspace& ws, TwoDProgram program);
 
+// The set-up after the prompt, for an exponent from 1 to 9: the program, N and
+// M, both grids and the tables (0..M, all 0), the constants, the twiddle build.
+void allocate_two_d_workspace(TwoDWorkspace& ws, TwoDProgram program, int size_exponent);
+
 // "TRANSFORM FUNCTION" and "INVERSE TRANSFORM": the program's form of the
 // transform of grid(0..M-1, 0..M-1) in place, with the progress numbers and
 // the plot after each pass and, in the swap form, the final plot and "ENTER TO
@@ -85,6 +89,13 @@ void set_up_two_d_workspace(Console& con, TwoDWorkspace& ws, TwoDProgram program
 // the single range is refused: grid, settings and time stay as they were.
 void transform_forward_2d(Console& con, TwoDWorkspace& ws);
 void transform_inverse_2d(Console& con, TwoDWorkspace& ws);
+
+// The numbers of the lines a pass reaches, "###_ " each, a line end after 19,
+// 39, 59, ...: 20 to a line.
+struct PassProgress {
+  int line_end_mark = 19;
+  void show(Console& con, int line);
+};
 
 // The passes: every line along the second index (rows), or along the first
 // (columns), transformed with ws.transform_sign and ws.stage_divisor; then the
