@@ -1,12 +1,13 @@
 // The spectrum filters (notch, band-pass, truncation, Gaussian low pass) and the
 // sine-power window.
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 
 #include "audio/soundbench.h"
 
 namespace dftlab::soundbench {
+
+std::string number_text(Real value) { return format_number(store_single(value), NumberKind::single); }
 
 namespace {
 
@@ -76,35 +77,46 @@ void band_pass(Workbench& st) {
   clear_bins_and_mirrors(st, bins_within_arrays(st, band.centre + band.width, st.points.half));
 }
 
-// The cutoff in bins, asked again while accept() refuses it.
-template <typename Accept>
-Real ask_cutoff(Workbench& st, const char* title, const char* prompt, const char* refusal,
-                Accept accept) {
+// The cutoff in bins, asked again while problem() has a line that refuses it.
+template <typename Problem>
+Real ask_cutoff(Workbench& st, const char* title, const char* prompt, Problem problem) {
   console_print(st.con);
   console_print(st.con, title);
   for (;;) {
     Single kc = 0;
     input_line(st.con, prompt, {kc});
     const Real bins = bins_of(st, kc);
-    if (accept(bins)) return bins;
+    const std::string refusal = problem(bins);
+    if (refusal.empty()) return bins;
     console_print(st.con, refusal);
   }
 }
 
+// Every Gaussian weight divides by the square of the cutoff in bins, held in
+// single precision: the cutoff must lie between these (the square a normal,
+// finite single).
+constexpr Real lowest_gaussian_cutoff = 1.1E-19L;
+constexpr Real highest_gaussian_cutoff = 1.8E19L;
+
+std::string gaussian_cutoff_problem(const Workbench& st, Real bins) {
+  if (!(bins > 0)) return "CUTOFF MUST BE ABOVE 0 HZ";
+  const auto hertz = [&](Real b) { return number_text(b / Real(st.record_seconds)); };
+  if (bins <= lowest_gaussian_cutoff)
+    return "CUTOFF MUST BE ABOVE" + hertz(lowest_gaussian_cutoff) + " HZ";
+  if (bins >= highest_gaussian_cutoff)
+    return "CUTOFF MUST BE BELOW" + hertz(highest_gaussian_cutoff) + " HZ";
+  return "";
+}
+
 void truncate_upper_spectrum(Workbench& st) {
   const Real kc = ask_cutoff(st, "TRUNCATE UPPER SPECTRUM ROUTINE", "CUTOFF FREQUENCY",
-                             "CUTOFF BELOW 0 HZ", [](Real bins) { return bins >= lowest_counter; });
+                             [](Real bins) { return bins >= lowest_counter ? "" : "CUTOFF BELOW 0 HZ"; });
   clear_bins_and_mirrors(st, bins_within_arrays(st, kc, st.points.half));
 }
 
 void gaussian_low_pass(Workbench& st) {
-  // Every weight divides by the square of the cutoff: it must be above 0, and its
-  // square a (normal) single-precision number.
   const Real kc = ask_cutoff(st, "GAUSSIAN LOW PASS FILTER ROUTINE", "INPUT CUTOFF FREQUENCY",
-                             "CUTOFF MUST BE ABOVE 0 HZ",
-                             [](Real bins) {
-                               return bins > 0 && bins * bins >= FLT_MIN && bins * bins < 0.99L * FLT_MAX;
-                             });
+                             [&](Real bins) { return gaussian_cutoff_problem(st, bins); });
   const Single kc2 = kc * kc;
   const int n = st.points.n;
   for (int i = 0; i <= st.points.half; ++i) {

@@ -92,6 +92,8 @@ void run(Console& con);
 void start_workbench(Workbench& st);
 
 // ---- menus and prompts (soundbench.cpp)
+// A number as printing shows it, without the trailing blank (filters.cpp).
+std::string number_text(Real value);
 // The transform entries. A result beyond the single range changes nothing:
 // the entry says so (outside song mode, with a pause) and returns false.
 bool transform_to_spectrum(Workbench& st);

@@ -28,9 +28,6 @@ bool subscripts_fit(const State& st, Real low, Real high) {
   return round_to_int(low) >= 0 && round_to_int(high) <= last;
 }
 
-// A number as printing shows it, without the trailing blank.
-std::string number_text(Real value) { return format_number(store_single(value), NumberKind::single); }
-
 // The line that refuses a typed frequency, with the range that would be taken.
 std::string range_message(const State& st, const char* what, Real lowest_bin, Real highest_bin) {
   return std::string(what) + " MUST LIE FROM" + number_text(hertz_of_bins(st, lowest_bin)) +

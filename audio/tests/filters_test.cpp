@@ -82,10 +82,21 @@ TEST(Filters, ClearTheirBinsAndKeepTheRest) {
 TEST(Filters, RefusalsSayWhatIsWrongAndAskAgain) {
   const Filtered truncation = run_filter("l" "t" "-3\r" "100\r");
   EXPECT_NE(truncation.screen.find("CUTOFF BELOW 0 HZ"), std::string::npos) << truncation.screen;
-  const Filtered gaussian = run_filter("l" "g" "0\r" "-5\r" "1E38\r" "100\r");
+  // The Gaussian's weights divide by the square of the cutoff in single
+  // precision: each refusal names the side of the range the value left.
+  const Filtered gaussian =
+      run_filter("l" "g" "0\r" "-5\r" "1E30\r" "2E19\r" "1E-30\r" "1.2E-19\r");
   EXPECT_EQ(gaussian.status, 0) << gaussian.screen;
-  EXPECT_NE(gaussian.screen.find("CUTOFF MUST BE ABOVE 0 HZ"), std::string::npos);
-  EXPECT_NE(gaussian.screen.find("GAUSSIAN LOW PASS FILTER ROUTINE"), std::string::npos);
+  EXPECT_NE(gaussian.screen.find("GAUSSIAN LOW PASS FILTER ROUTINE\n"
+                                 "INPUT CUTOFF FREQUENCY? 0\nCUTOFF MUST BE ABOVE 0 HZ\n"
+                                 "INPUT CUTOFF FREQUENCY? -5\nCUTOFF MUST BE ABOVE 0 HZ\n"
+                                 "INPUT CUTOFF FREQUENCY? 1E30\nCUTOFF MUST BE BELOW 1.8E+19 HZ\n"
+                                 "INPUT CUTOFF FREQUENCY? 2E19\nCUTOFF MUST BE BELOW 1.8E+19 HZ\n"
+                                 "INPUT CUTOFF FREQUENCY? 1E-30\nCUTOFF MUST BE ABOVE 1.1E-19 HZ\n"
+                                 "INPUT CUTOFF FREQUENCY? 1.2E-19\n"),
+            std::string::npos)
+      << gaussian.screen;
+  EXPECT_EQ(gaussian.C[0], 1.0f);  // bin 0 keeps its weight of 1
 }
 
 TEST(Filters, GaussianLowPassWeights) {
