@@ -19,6 +19,12 @@ bool is_no(const std::string& key) { return key == "N" || key == "n"; }
 
 }  // namespace
 
+void open_analyser_screen(Console& con) {
+  screen_mode(con, 9, 1);
+  console_color(con, 15, 1);
+  console_clear(con);
+}
+
 void allocate_analyser_arrays(SpectrumArrays& arrays, TwiddleTables& tables, int table_upper) {
   array_dim(arrays.C, 0, MAX_POINTS);
   array_dim(arrays.S, 0, MAX_POINTS);
@@ -28,6 +34,13 @@ void allocate_analyser_arrays(SpectrumArrays& arrays, TwiddleTables& tables, int
 
 void build_analyser_tables(TwiddleTables& tables, const PointCount& p) {
   build_twiddle_tables(tables, p, p.half_minus_one);
+}
+
+void start_analyser(Console& con, SpectrumArrays& arrays, TwiddleTables& tables,
+                    const PointCount& start) {
+  open_analyser_screen(con);
+  allocate_analyser_arrays(arrays, tables, 2048);
+  build_analyser_tables(tables, start);
 }
 
 void timed_forward_transform(Console& con, SpectrumArrays& arrays, const PointCount& p,
@@ -140,7 +153,32 @@ void show_preparing_data(Console& con) {
   console_print(con, console_spaces(20), "PREPARING DATA - PLEASE WAIT");
 }
 
+void make_sine_record(SpectrumArrays& arrays, int record_length, Real array_cycles,
+                      const PointCount& p) {
+  const Real step = p.angle_step;
+  for (int i = 0; i < record_length; ++i) {
+    arrays.C[i] = 0;
+    arrays.S[i] = sine(array_cycles * step * i);
+  }
+  for (int i = record_length; i <= p.n; ++i) {
+    arrays.C[i] = 0;
+    arrays.S[i] = 0;
+  }
+}
+
+void run_analysis_loop(Console& con, std::string& key, int& redo_flag,
+                       const std::function<void()>& show, const std::function<void()>& prompt,
+                       const std::function<void()>& step_by_arrow) {
+  do {
+    show();
+    redo_flag = 0;
+    prompt();
+    if (char_code(wait_menu_key(con, key)) == 0) step_by_arrow();
+  } while (redo_flag == 1);
+}
+
 bool step_tone_frequency(const std::string& key, Single& tone_frequency) {
+  if (key.size() != 2 || char_code(key) != 0) return false;
   const int scan = char_code(right_part(key, 1));
   if (scan == 75) {
     tone_frequency = tone_frequency - Real(0.1f);

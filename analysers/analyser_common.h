@@ -4,6 +4,7 @@
 // arrow-key tone step, the spectrum table and the decibel graph.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,12 +28,20 @@ struct AnalyserSettings {
   std::string key;               // the last key (or pause line) the menus and dialogues read
 };
 
+// The screen of every analyser: 640 x 350 in 16 colours, white on blue, cleared.
+void open_analyser_screen(Console& con);
+
 // The spectrum arrays C and S with indices 0..MAX_POINTS and the twiddle tables
 // with indices 0..table_upper, all 0: allocated once, at start-up.
 void allocate_analyser_arrays(SpectrumArrays& arrays, TwiddleTables& tables, int table_upper);
 
 // The tables for N = p.n, entries 0..N/2 - 1 (what every analyser builds).
 void build_analyser_tables(TwiddleTables& tables, const PointCount& p);
+
+// The start-up of sizeanalyser and sliceanalyser: the screen opened, the arrays
+// allocated with tables for indices 0..2048, the tables built for `start` (4096).
+void start_analyser(Console& con, SpectrumArrays& arrays, TwiddleTables& tables,
+                    const PointCount& start);
 
 // Runs `core`, the seconds it took into `elapsed_seconds`, counted through
 // midnight (the clock restarts at 0 there).
@@ -99,6 +108,19 @@ void leave_setup_menu(AnalyserSettings& settings);
 // The screen cleared, two empty lines, then "PREPARING DATA - PLEASE WAIT"
 // after 20 blanks with a line end.
 void show_preparing_data(Console& con);
+
+// The plain test record: for I = 0..record_length - 1, C(I) = 0 and S(I) =
+// sine(array_cycles * angle_step * I); C and S are 0 from record_length to N.
+void make_sine_record(SpectrumArrays& arrays, int record_length, Real array_cycles,
+                      const PointCount& p);
+
+// The analysis display of sizeanalyser and sliceanalyser: `show` (transform and
+// display), redo_flag = 0, `prompt`, one key into `key`; an extended key runs
+// `step_by_arrow`, which sets redo_flag = 1 when the tone moved. Repeats while
+// redo_flag is 1.
+void run_analysis_loop(Console& con, std::string& key, int& redo_flag,
+                       const std::function<void()>& show, const std::function<void()>& prompt,
+                       const std::function<void()>& step_by_arrow);
 
 // The arrow step of the analysis display: Left lowers the tone by 0.1 cycle per
 // record, Right raises it; true for those two. Any other key (Up, Down, the
