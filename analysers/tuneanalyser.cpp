@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/menus.h"
+#include "transform/window.h"
 
 namespace tuneanalyser {
 
@@ -143,9 +144,7 @@ void run(Console& con) {
 }
 
 void run(Console& con, TuneState& state) {
-  screen_mode(con, 9, 1);
-  console_color(con, 15, 1);
-  console_clear(con);
+  common::open_analyser_screen(con);
   common::allocate_analyser_arrays(state.arrays, state.tables, TABLE_UPPER);
   // Before the first setup menu, so that an array size chosen there is kept.
   set_array_size(state, LARGEST_EXPONENT);
@@ -201,11 +200,9 @@ void make_quantised_tone(TuneState& state) {
     a.C[i] = 0;
     a.S[i] = floor_value(sine(step * i) * levels) / QUANT_SCALE;
   }
-  if (state.settings.weighting_flag == 2) {
-    const Real exponent = state.settings.weighting_exponent;
-    for (int i = 0; i < length; ++i)
-      a.S[i] = power(sine(i * Real(SINGLE_PI) / (length - 1)), exponent) * a.S[i];
-  }
+  // The window comes after the quantisation.
+  if (state.settings.weighting_flag == 2)
+    apply_sine_power_window(a.S, length, length - 1, state.settings.weighting_exponent);
 }
 
 void handle_arrow_keys(Console& con, TuneState& state, const std::string& key) {

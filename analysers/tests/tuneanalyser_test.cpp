@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "analysers/tests/analyser_runs.h"
 #include "analysers/tuneanalyser.h"
 #include "console/testing/recorded_run.h"
 
@@ -15,9 +16,12 @@ using dftlab::testing::RecordedRun;
 using dftlab::testing::RecordOptions;
 using dftlab::testing::Shot;
 
+using analyser_tests::DOWN;
+using analyser_tests::LEFT;
+using analyser_tests::RIGHT;
+using analyser_tests::UP;
+const std::string& ESC = analyser_tests::ESCAPE;
 const std::string NO_KEY("\0\0", 2);
-const std::string LEFT("\0K", 2), RIGHT("\0M", 2), UP("\0H", 2), DOWN("\0P", 2);
-const std::string ESC = "\033";
 
 std::string times(int n, const std::string& keys) {
   std::string out;
