@@ -71,7 +71,12 @@ void Console::drawn() {
   }
 }
 
+void Console::observe_recorded_screens(std::function<void(const Screen&)> observer) {
+  impl_->recorded_screen_observer = std::move(observer);
+}
+
 void Console::record_screen() {
+  if (impl_->recorded_screen_observer) impl_->recorded_screen_observer(screen_);
   if (!impl_->screen_log_path.empty()) {
     // Appended and closed each time, so the log is complete however the run ends.
     if (std::FILE* log = std::fopen(impl_->screen_log_path.c_str(), "ab")) {

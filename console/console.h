@@ -171,6 +171,9 @@ class Console {
 
   // Screen log / snapshots at each key wait (DFTLAB_SCREEN_LOG, DFTLAB_SNAPSHOT_DIR).
   void record_screen();
+  // Also calls `observer` with the screen wherever the screen log is written
+  // (test support: console/testing/recorded_run.h).
+  void observe_recorded_screens(std::function<void(const Screen&)> observer);
 
   // Host path of a program's file name ("C:\X.WAV" under DFTLAB_DRIVE_C, any
   // letter case of an existing name).
@@ -288,6 +291,34 @@ bool file_exists(Console& con, std::string_view name);
 // Writes `bytes` as the whole file: beside the target, then renamed into place,
 // so the file is complete or unchanged. Raises the file error on failure.
 void write_whole_file(Console& con, std::string_view name, const std::string& bytes);
+// A file written whole from bytes that come a part at a time (a song as it is
+// made): they go to a temporary file beside the target, which replaces the
+// target only at commit(). The constructor refuses a name that cannot be
+// written; every failure raises the file error. A writer destroyed without a
+// commit removes its temporary file and leaves the target as it was.
+class WholeFileWriter {
+ public:
+  WholeFileWriter(Console& con, std::string_view name);
+  ~WholeFileWriter();
+  WholeFileWriter(const WholeFileWriter&) = delete;
+  WholeFileWriter& operator=(const WholeFileWriter&) = delete;
+  void append(std::string_view bytes);
+  // Writes over bytes already appended, from `offset` on.
+  void write_at(std::uint64_t offset, std::string_view bytes);
+  std::uint64_t size() const { return size_; }
+  void commit();
+
+ private:
+  static constexpr std::size_t buffer_limit = 1 << 20;
+  void put(std::string_view bytes, std::uint64_t offset);
+  void flush();
+  [[noreturn]] void fail(int error);
+  std::string path_, temporary_;
+  int descriptor_ = -1;
+  bool committed_ = false;
+  std::uint64_t size_ = 0;
+  std::string buffer_;
+};
 
 // --------------------------------------------------------------------------- printer
 template <typename... Items>

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -32,6 +33,7 @@ struct Console::Impl {
   std::string screen_log_path;  // DFTLAB_SCREEN_LOG
   std::string snapshot_dir;     // DFTLAB_SNAPSHOT_DIR
   int snapshot_count = 0;
+  std::function<void(const Screen&)> recorded_screen_observer;
   std::chrono::nanoseconds last_present{};  // on the coarse monotonic clock
   std::optional<int> frozen_seconds;      // DFTLAB_CLOCK
   std::optional<std::string> frozen_date; // DFTLAB_DATE

@@ -8,32 +8,14 @@
 #include <utility>
 #include <vector>
 
+#include "console/testing/wave_bytes.h"
+
 namespace dftlab::fuzzing {
 
-inline std::string little_endian(uint32_t value, int bytes) {
-  std::string s;
-  for (int i = 0; i < bytes; ++i) s += char((value >> (8 * i)) & 0xFF);
-  return s;
-}
-
-// A chunk with its id, size and body, padded to an even length.
-inline std::string wave_chunk(const std::string& id, const std::string& body) {
-  std::string c = id + little_endian(uint32_t(body.size()), 4) + body;
-  if (body.size() % 2) c += '\0';
-  return c;
-}
-
-inline std::string riff_file(const std::string& chunks) {
-  return "RIFF" + little_endian(uint32_t(chunks.size() + 4), 4) + "WAVE" + chunks;
-}
-
-// The 16 bytes of a format chunk's body.
-inline std::string format_body(int format, int channels, uint32_t rate, int bits) {
-  const int block = channels * bits / 8;
-  return little_endian(uint32_t(format), 2) + little_endian(uint32_t(channels), 2) +
-         little_endian(rate, 4) + little_endian(rate * uint32_t(block), 4) +
-         little_endian(uint32_t(block), 2) + little_endian(uint32_t(bits), 2);
-}
+using testing::format_body;
+using testing::little_endian;
+using testing::riff_file;
+using testing::wave_chunk;
 
 // Sample i of every test file: a saw-like sequence from -1000 to 1000.
 inline int ramp_sample(long i) { return int(i * 37 % 2001) - 1000; }
@@ -47,8 +29,7 @@ inline std::string ramp16(long count) {
 
 // A plain 16-bit PCM file of the ramp.
 inline std::string plain_wave(long frames, uint32_t rate = 8000, int channels = 1) {
-  return riff_file(wave_chunk("fmt ", format_body(1, channels, rate, 16)) +
-                   wave_chunk("data", ramp16(frames * channels)));
+  return testing::pcm_wave(ramp16(frames * channels), rate, channels);
 }
 
 // The files every fuzzed or random-key run finds on drive C:, by file name: a

@@ -1,13 +1,15 @@
-// make_demo_files DIR: writes the demo .WAV files of soundbench into DIR, made
-// here from formulas: a chord, single tones, a voice-like glide, a stereo pair
-// and an 8-bit tone, at 8000 and 22050 Hz.
+// make_demo_files DIR: writes the demo .WAV files of soundbench that DIR lacks,
+// made here from formulas: a chord, single tones, a voice-like glide, a stereo
+// pair and an 8-bit tone, at 8000 and 22050 Hz. A file already there is kept.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "console/testing/wave_bytes.h"
+#include "tools/demo_file.h"
 
 namespace {
 
@@ -23,35 +25,16 @@ struct Demo {
   std::function<double(int channel, double t)> signal;
 };
 
-void put_le(std::string& out, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out += char((value >> (8 * i)) & 0xFF);
-}
-
 std::string wave_bytes(const Demo& d) {
   const auto frames = uint32_t(std::lround(d.seconds * d.rate));
-  const uint32_t block = uint32_t(d.channels * d.bits / 8);
-  std::string data;
+  std::vector<int> samples;
   for (uint32_t i = 0; i < frames; ++i)
     for (int c = 0; c < d.channels; ++c) {
       const double v = std::fmax(-1.0, std::fmin(1.0, d.signal(c, double(i) / d.rate)));
-      if (d.bits == 16)
-        put_le(data, uint32_t(int32_t(std::lround(v * 32767)) & 0xFFFF), 2);
-      else
-        put_le(data, uint32_t(std::lround(128 + v * 127)), 1);
+      samples.push_back(int(std::lround(d.bits == 16 ? v * 32767 : 128 + v * 127)));
     }
-  std::string out = "RIFF";
-  put_le(out, uint32_t(36 + data.size()), 4);
-  out += "WAVEfmt ";
-  put_le(out, 16, 4);
-  put_le(out, 1, 2);
-  put_le(out, uint32_t(d.channels), 2);
-  put_le(out, uint32_t(d.rate), 4);
-  put_le(out, uint32_t(d.rate) * block, 4);
-  put_le(out, block, 2);
-  put_le(out, uint32_t(d.bits), 2);
-  out += "data";
-  put_le(out, uint32_t(data.size()), 4);
-  return out + data;
+  const std::string data = d.bits == 16 ? dftlab::testing::pcm16(samples) : dftlab::testing::pcm8(samples);
+  return dftlab::testing::pcm_wave(data, uint32_t(d.rate), d.channels, d.bits);
 }
 
 double tone(double hertz, double t) { return std::sin(2 * pi * hertz * t); }
@@ -91,14 +74,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = argv[1];
-  for (const Demo& d : demos) {
-    const std::string path = folder + "/" + d.name;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << wave_bytes(d);
-    if (!out) {
-      std::fprintf(stderr, "make_demo_files: cannot write %s\n", path.c_str());
+  for (const Demo& d : demos)
+    if (!dftlab::tools::write_missing_file("make_demo_files", folder + "/" + d.name, wave_bytes(d)))
       return 1;
-    }
-  }
   return 0;
 }

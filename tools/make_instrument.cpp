@@ -1,6 +1,7 @@
 // make_instrument DIR [POINTS [RATE]]: writes a model instrument into DIR as
 // PIANO.WAV (POINTS 16-bit samples at RATE, default 8192 and 8192) and its
-// harmonics file PIANO00.HAR for soundbench at that point count and rate.
+// harmonics file PIANO00.HAR for soundbench at that point count and rate; a
+// file already there is kept.
 //
 // The instrument: eleven harmonics of a fundamental near 220 Hz, on whole bins,
 // with falling amplitudes, each decaying from the first sample on, so that each
@@ -13,12 +14,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "console/testing/wave_bytes.h"
+#include "tools/demo_file.h"
 
 namespace {
 
@@ -97,32 +100,6 @@ std::vector<Bin> harmonics_table(const Model& m, const std::vector<int>& x) {
   return table;
 }
 
-void put_little_endian(std::string& out, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out += char((value >> (8 * i)) & 0xFF);
-}
-
-std::string mono16_wave(const std::vector<int>& x, int rate) {
-  std::string data;
-  for (int v : x) put_little_endian(data, uint32_t(v) & 0xFFFF, 2);
-  std::string head = "RIFF";
-  put_little_endian(head, uint32_t(36 + data.size()), 4);
-  head += "WAVEfmt ";
-  const uint32_t fields[][2] = {{16, 4}, {1, 2}, {1, 2}, {uint32_t(rate), 4},
-                                {uint32_t(2 * rate), 4}, {2, 2}, {16, 2}};
-  for (const auto& f : fields) put_little_endian(head, f[0], int(f[1]));
-  head += "data";
-  put_little_endian(head, uint32_t(data.size()), 4);
-  return head + data;
-}
-
-bool write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  out.close();
-  if (!out) std::cerr << "make_instrument: cannot write " << path << "\n";
-  return bool(out);
-}
-
 int whole_argument(const char* text, int lowest, int highest, const char* what) {
   char* end = nullptr;
   const long value = std::strtol(text, &end, 10);
@@ -161,7 +138,10 @@ int main(int argc, char** argv) {
   std::ostringstream lines;
   lines << std::uppercase << std::setprecision(9);
   for (const Bin& b : harmonics_table(m, x)) lines << b.c << "," << b.s << "\n";
-  if (!write_file(folder + "/PIANO.WAV", mono16_wave(x, m.rate))) return 1;
-  if (!write_file(folder + "/PIANO00.HAR", lines.str())) return 1;
+  using dftlab::tools::write_missing_file;
+  if (!write_missing_file("make_instrument", folder + "/PIANO.WAV",
+                          dftlab::testing::pcm_wave(dftlab::testing::pcm16(x), uint32_t(m.rate))))
+    return 1;
+  if (!write_missing_file("make_instrument", folder + "/PIANO00.HAR", lines.str())) return 1;
   return 0;
 }

@@ -1,13 +1,16 @@
 // make_voice DIR: writes DIR/VOICE.WAV, a one-second voice-like recording for
 // voicebench: three syllables on the vowels "ah", "ee" and "oh", sung on a pitch
 // that rises and falls, each with its attack and decay. 8000 samples at 8000 Hz,
-// 16-bit mono, so that it fits the 8192 points of voicebench whole.
+// 16-bit mono, so that it fits the 8192 points of voicebench whole. A VOICE.WAV
+// already there is kept.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "console/testing/wave_bytes.h"
+#include "tools/demo_file.h"
 
 namespace {
 
@@ -71,27 +74,11 @@ std::vector<double> voice() {
   return x;
 }
 
-// A 16-bit mono PCM file: the RIFF header, then the samples, low byte first.
-bool write_wave(const std::string& path, const std::vector<double>& x) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  const auto put = [&](uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.put(char((value >> (8 * i)) & 0xFF));
-  };
-  const uint32_t data_bytes = uint32_t(2 * x.size());
-  out << "RIFF";
-  put(36 + data_bytes, 4);
-  out << "WAVEfmt ";
-  put(16, 4);        // format chunk size
-  put(1, 2);         // PCM
-  put(1, 2);         // one channel
-  put(rate, 4);
-  put(2 * rate, 4);  // bytes per second
-  put(2, 2);         // bytes per frame
-  put(16, 2);        // bits per sample
-  out << "data";
-  put(data_bytes, 4);
-  for (double v : x) put(uint32_t(int32_t(std::lround(v * 32767)) & 0xFFFF), 2);
-  return bool(out);
+// The samples as a 16-bit mono PCM file.
+std::string wave_bytes(const std::vector<double>& x) {
+  std::vector<int> samples;
+  for (double v : x) samples.push_back(int(std::lround(v * 32767)));
+  return dftlab::testing::pcm_wave(dftlab::testing::pcm16(samples), rate);
 }
 
 }  // namespace
@@ -102,9 +89,5 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string path = std::string(argv[1]) + "/VOICE.WAV";
-  if (!write_wave(path, voice())) {
-    std::fprintf(stderr, "make_voice: cannot write %s\n", path.c_str());
-    return 1;
-  }
-  return 0;
+  return dftlab::tools::write_missing_file("make_voice", path, wave_bytes(voice())) ? 0 : 1;
 }

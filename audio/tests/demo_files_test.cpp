@@ -41,5 +41,19 @@ TEST(DemoFiles, MadeByTheToolAndReadBySox) {
   EXPECT_LT(tone_amplitude(first, 392.0, 8000), 300);
 }
 
+// A demo file that is there (one a user changed) is kept; the missing ones are
+// made, so a demo folder can be filled again at every start.
+TEST(DemoFiles, ToolsKeepTheFilesThereAndMakeTheMissingOnes) {
+  DriveFolder drive;
+  const char* changed[] = {"CHORD.WAV", "VOICE.WAV", "PIANO.WAV"};
+  for (const char* name : changed) write_file(drive / name, std::string("changed ") + name);
+  for (const char* tool : {"make_demo_files", "make_voice", "make_instrument"})
+    ASSERT_EQ(std::system((std::string(DFTLAB_BIN_DIR) + "/" + tool + " " + drive.path()).c_str()), 0)
+        << tool;
+  for (const char* name : changed) EXPECT_EQ(read_file(drive / name), std::string("changed ") + name);
+  for (const char* name : {"TONE440.WAV", "TONE8BIT.WAV", "PIANO00.HAR"}) EXPECT_TRUE(drive.has(name)) << name;
+  EXPECT_EQ(sox_info(drive / "TONE1K.WAV").samples, 1024);
+}
+
 }  // namespace
 }  // namespace dftlab::soundbench

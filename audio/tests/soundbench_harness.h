@@ -21,28 +21,12 @@
 
 #include "audio/soundbench.h"
 #include "audio/voicebench.h"
+#include "console/testing/recorded_run.h"
+#include "console/testing/wave_bytes.h"
 
 namespace dftlab::soundbench::bench_test {
 
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnvironment() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-  ScopedEnvironment(const ScopedEnvironment&) = delete;
-  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing::ScopedEnvironment;
 
 inline std::string make_temporary_folder() {
   char pattern[] = "/tmp/soundbench-test-XXXXXX";
@@ -149,24 +133,14 @@ struct ProgramRun {
   }
 };
 
-// A whole run of the program `name` with the body `run`.
+// A whole run of the program `name` with the body `run`: the screens as the
+// screen log would hold them.
 inline ProgramRun run_workbench(const char* name, void (*run)(Console&), const std::string& keys) {
-  const std::string log_folder = make_temporary_folder();
-  const std::string log = log_folder + "/screens.txt";
-  ProgramRun program;
-  {
-    ScopedEnvironment screen_log("DFTLAB_SCREEN_LOG", log);
-    program.status = run_program_on(name, run, make_headless_front_end(keys));
-  }
-  const std::string text = read_file(log);
-  for (std::size_t at = 0; at < text.size();) {
-    std::size_t end = text.find("\f\n", at);
-    if (end == std::string::npos) end = text.size();
-    program.screens.push_back(text.substr(at, end - at));
-    at = end + 2;
-  }
-  std::filesystem::remove_all(log_folder);
-  return program;
+  testing::RecordOptions options;
+  options.keep_pixels = false;
+  options.like_screen_log = true;
+  const testing::RecordedRun recorded = testing::run_recorded(name, run, keys, options);
+  return {recorded.status, recorded.texts()};
 }
 
 inline ProgramRun run_soundbench(const std::string& keys) {
@@ -202,34 +176,18 @@ inline void prepare_arrays(Workbench& st, int q, Real rate) {
   st.data_loaded = true;
 }
 
-// ---- crafted RIFF bytes
+// ---- crafted RIFF bytes (console/testing/wave_bytes.h)
 
-inline std::string little_endian(long value, int bytes) {
-  std::string s;
-  for (int i = 0; i < bytes; ++i) s += char((value >> (8 * i)) & 0xFF);
-  return s;
-}
+using testing::format_body;
+using testing::little_endian;
+using testing::pcm16;
 inline std::string chunk(const std::string& id, const std::string& body) {
-  std::string c = id + little_endian(long(body.size()), 4) + body;
-  if (body.size() % 2) c += '\0';
-  return c;
+  return testing::wave_chunk(id, body);
 }
-inline std::string format_body(int format, int channels, long rate, int bits) {
-  const int block = channels * bits / 8;
-  return little_endian(format, 2) + little_endian(channels, 2) + little_endian(rate, 4) +
-         little_endian(rate * block, 4) + little_endian(block, 2) + little_endian(bits, 2);
-}
-inline std::string pcm16(const std::vector<int>& samples) {
-  std::string s;
-  for (int v : samples) s += little_endian(v & 0xFFFF, 2);
-  return s;
-}
-inline std::string riff(const std::string& chunks) {
-  return "RIFF" + little_endian(long(chunks.size()) + 4, 4) + "WAVE" + chunks;
-}
+inline std::string riff(const std::string& chunks) { return testing::riff_file(chunks); }
 // A plain 16-bit PCM file.
 inline std::string wave16(const std::vector<int>& samples, long rate, int channels = 1) {
-  return riff(chunk("fmt ", format_body(1, channels, rate, 16)) + chunk("data", pcm16(samples)));
+  return testing::pcm_wave(pcm16(samples), uint32_t(rate), channels);
 }
 
 }  // namespace dftlab::soundbench::bench_test

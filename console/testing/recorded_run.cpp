@@ -1,5 +1,6 @@
 #include "console/testing/recorded_run.h"
 
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 
@@ -28,17 +29,22 @@ namespace {
 // wait that follows a change of the screen.
 class RecordingFrontEnd : public FrontEnd {
  public:
-  RecordingFrontEnd(std::string keys, std::vector<Shot>& shots, const RecordOptions& options)
-      : inner_(make_headless_front_end(std::move(keys))), shots_(shots), options_(options) {}
+  RecordingFrontEnd(std::string keys, RecordedRun& run, const RecordOptions& options)
+      : inner_(make_headless_front_end(std::move(keys))), run_(run), shots_(run.shots), options_(options) {}
   std::string poll_key(const Screen& screen) override {
-    if (options_.record_polls) record(screen);
+    shown_ = &screen;
+    if (options_.record_polls && !options_.like_screen_log) record(screen);
     return inner_->poll_key(screen);
   }
   std::string wait_key(const Screen& screen) override {
-    record(screen);
+    shown_ = &screen;
+    if (!options_.like_screen_log) record(screen);
     return inner_->wait_key(screen);
   }
-  void present(const Screen& screen, bool now) override { inner_->present(screen, now); }
+  void present(const Screen& screen, bool now) override {
+    shown_ = &screen;
+    inner_->present(screen, now);
+  }
   bool interactive() const override { return options_.interactive || inner_->interactive(); }
   void pause(const Screen& screen, double seconds) override {
     if (options_.pauses) {
@@ -49,7 +55,19 @@ class RecordingFrontEnd : public FrontEnd {
   }
   bool take_break() override { return inner_->take_break(); }
   void flush_keys() override { inner_->flush_keys(); }
-  void shut_down() override { inner_->shut_down(); }
+  // run_program_on shows the final screen (an error report included) and then
+  // shuts the front end down while the console, and so that screen, still stands.
+  void shut_down() override {
+    if (shown_) run_.last = shot_of(*shown_);
+    inner_->shut_down();
+  }
+
+  // What the screen log would hold.
+  void logged(const Screen& screen) {
+    Shot shot = shot_of(screen);
+    if (!options_.keep_pixels) shot.pixels.clear();
+    shots_.push_back(std::move(shot));
+  }
 
  private:
   void record(const Screen& screen) {
@@ -63,9 +81,11 @@ class RecordingFrontEnd : public FrontEnd {
     shots_.push_back(std::move(shot));
   }
   std::unique_ptr<FrontEnd> inner_;
+  RecordedRun& run_;
   std::vector<Shot>& shots_;
   RecordOptions options_;
   unsigned long recorded_generation_ = ~0ul;
+  const Screen* shown_ = nullptr;
 };
 
 }  // namespace
@@ -97,21 +117,43 @@ bool RecordedRun::seen(const std::string& text) const {
   return last.text.find(text) != std::string::npos || find(text) >= 0;
 }
 
+std::vector<std::string> RecordedRun::texts() const {
+  std::vector<std::string> all;
+  for (const Shot& s : shots) all.push_back(s.text);
+  return all;
+}
+
+ScopedEnvironment::ScopedEnvironment(const char* name, std::optional<std::string> value)
+    : name_(name) {
+  if (const char* old = std::getenv(name)) saved_ = old;
+  if (value)
+    setenv(name, value->c_str(), 1);
+  else
+    unsetenv(name);
+}
+
+ScopedEnvironment::~ScopedEnvironment() {
+  if (saved_)
+    setenv(name_, saved_->c_str(), 1);
+  else
+    unsetenv(name_);
+}
+
 RecordedRun run_recorded(const std::string& name, const std::function<void(Console&)>& body,
                          const std::string& keys, const RecordOptions& options) {
+  std::optional<ScopedEnvironment> clock;
+  if (options.clock) clock.emplace("DFTLAB_CLOCK", options.clock);
   RecordedRun run;
+  auto front_end = std::make_unique<RecordingFrontEnd>(keys, run, options);
+  RecordingFrontEnd& recorder = *front_end;
   run.status = run_program_on(
       name,
       [&](Console& con) {
-        try {
-          body(con);
-        } catch (...) {
-          run.last = shot_of(con.screen());
-          throw;
-        }
-        run.last = shot_of(con.screen());
+        if (options.like_screen_log)
+          con.observe_recorded_screens([&recorder](const Screen& screen) { recorder.logged(screen); });
+        body(con);
       },
-      std::make_unique<RecordingFrontEnd>(keys, run.shots, options));
+      std::move(front_end));
   return run;
 }
 

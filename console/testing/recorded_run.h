@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,17 +32,39 @@ struct Shot {
 
 Shot shot_of(const Screen& screen);
 
+// Sets an environment variable (or removes it, for nullopt) for the life of the
+// object, then puts back what was there before.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, std::optional<std::string> value);
+  ~ScopedEnvironment();
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
 struct RecordOptions {
   bool keep_pixels = true;
   bool record_polls = false;           // also record at a read_key poll
+  // Record where the screen log (DFTLAB_SCREEN_LOG) is written instead: at each
+  // prompt and key wait of the program, an unchanged screen again each time.
+  bool like_screen_log = false;
   bool interactive = false;            // the front end says a person watches
   std::vector<double>* pauses = nullptr;  // when set, timed pauses are kept here, not waited
+  // DFTLAB_CLOCK for the run ("HH:MM:SS" freezes the clock), restored after it.
+  std::optional<std::string> clock;
 };
 
 struct RecordedRun {
   int status = -1;
   std::vector<Shot> shots;  // the screen at each key wait where it had changed
-  Shot last;                // the screen when the program ended
+  Shot last;                // the screen as the run ended (an error report included)
+
+  // The text of each shot, in order.
+  std::vector<std::string> texts() const;
 
   // Index of the first shot at or after `from` holding `text`, or -1.
   int find(const std::string& text, int from = 0) const;
@@ -52,7 +75,8 @@ struct RecordedRun {
   bool seen(const std::string& text) const;
 };
 
-// Runs `body` as program `name` on the headless front end with `keys`.
+// Runs `body` as program `name` on the headless front end with `keys`: the
+// one way the tests of every folder run a whole program in-process.
 RecordedRun run_recorded(const std::string& name, const std::function<void(Console&)>& body,
                          const std::string& keys, const RecordOptions& options = {});
 

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "console/console.h"
+#include "console/testing/recorded_run.h"
 
 namespace dftlab {
 namespace {
@@ -172,23 +173,11 @@ struct InputRun {
   std::string screen;
 };
 
-// The headless front end, keeping the text of the last screen shown (run_program
-// shows the final screen before it ends).
-struct CapturingFrontEnd : FrontEnd {
-  std::unique_ptr<FrontEnd> keys;
-  std::string* screen;
-  CapturingFrontEnd(const std::string& k, std::string* s) : keys(make_headless_front_end(k)), screen(s) {}
-  std::string poll_key(const Screen& s) override { return keys->poll_key(s); }
-  std::string wait_key(const Screen& s) override { return keys->wait_key(s); }
-  void present(const Screen& s, bool) override { *screen = s.text(); }
-  bool interactive() const override { return false; }
-};
-
+// The text of the screen the run ended on.
 template <typename Body>
 InputRun run_with_keys(const std::string& keys, Body body) {
-  InputRun r{};
-  r.status = run_program_on("demo", body, std::make_unique<CapturingFrontEnd>(keys, &r.screen));
-  return r;
+  const testing::RecordedRun run = testing::run_recorded("demo", body, keys);
+  return {run.status, run.last.text};
 }
 
 int count_of(const std::string& text, const std::string& what) {
@@ -401,14 +390,10 @@ TEST(Endings, HitAnyKeyOnlyWhenInteractive) {
 
 // ----------------------------------------------------------------------- environment
 
-struct ScopedEnvironment {
-  std::string name;
-  ScopedEnvironment(const char* n, const std::string& value) : name(n) { setenv(n, value.c_str(), 1); }
-  ~ScopedEnvironment() { unsetenv(name.c_str()); }
-};
+using testing::ScopedEnvironment;
 
 TEST(ScreenLog, OneTextGridAndAFormFeedLineAtEachKeyWait) {
-  std::string path = testing::TempDir() + "core_screen_log.txt";
+  std::string path = ::testing::TempDir() + "core_screen_log.txt";
   std::remove(path.c_str());
   ScopedEnvironment log("DFTLAB_SCREEN_LOG", path);
   auto r = run_with_keys(std::string("x7\r\0\0y", 7), [](Console& con) {
@@ -432,7 +417,7 @@ TEST(ScreenLog, OneTextGridAndAFormFeedLineAtEachKeyWait) {
 }
 
 TEST(Snapshots, OnePictureAtEachKeyWaitNumberedInOrder) {
-  std::string dir = testing::TempDir() + "core_snapshots_" + std::to_string(getpid());
+  std::string dir = ::testing::TempDir() + "core_snapshots_" + std::to_string(getpid());
   std::filesystem::create_directories(dir);
   ScopedEnvironment snapshots("DFTLAB_SNAPSHOT_DIR", dir);
   auto r = run_with_keys("ab", [](Console& con) {

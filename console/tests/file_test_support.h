@@ -14,6 +14,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/testing/recorded_run.h"
 
 namespace dftlab::testing_files {
 
@@ -36,29 +37,7 @@ class ScratchFolder {
   std::string path_;
 };
 
-// Sets (or, with nullopt, removes) an environment variable for one scope.
-class EnvSetting {
- public:
-  EnvSetting(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = getenv(name)) saved_ = old;
-    if (value) {
-      setenv(name, value->c_str(), 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~EnvSetting() {
-    if (saved_) {
-      setenv(name_, saved_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
+using EnvSetting = testing::ScopedEnvironment;
 
 inline std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -13,21 +13,6 @@ namespace {
 using testing::lines_of;
 using testing::run_recorded;
 
-// Headless keys; keeps the screen as the run ends, the error report included.
-class FinalScreenFrontEnd : public FrontEnd {
- public:
-  FinalScreenFrontEnd(const std::string& keys, std::string& final_screen)
-      : inner_(make_headless_front_end(keys)), final_screen_(final_screen) {}
-  std::string poll_key(const Screen& s) override { return inner_->poll_key(s); }
-  std::string wait_key(const Screen& s) override { return inner_->wait_key(s); }
-  void present(const Screen& s, bool now) override { final_screen_ = s.text(); (void)now; }
-  bool interactive() const override { return false; }
-
- private:
-  std::unique_ptr<FrontEnd> inner_;
-  std::string& final_screen_;
-};
-
 struct FinalRun {
   int status = -1;
   std::vector<std::string> rows;  // the screen the run ended on
@@ -40,11 +25,8 @@ struct FinalRun {
 };
 
 FinalRun run_to_the_end(const std::function<void(Console&)>& body, const std::string& keys = "") {
-  std::string screen;
-  FinalRun r;
-  r.status = run_program_on("demo", body, std::make_unique<FinalScreenFrontEnd>(keys, screen));
-  r.rows = lines_of(screen);
-  return r;
+  const testing::RecordedRun run = run_recorded("demo", body, keys);
+  return {run.status, lines_of(run.last.text)};
 }
 
 // An item whose value cannot be stored ends the program after the items before

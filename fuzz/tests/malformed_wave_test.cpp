@@ -14,7 +14,6 @@ namespace {
 using soundbench::Workbench;
 using soundbench::bench_test::DriveFolder;
 using soundbench::bench_test::read_file;
-using soundbench::bench_test::ScopedEnvironment;
 using soundbench::bench_test::write_file;
 
 constexpr long refused = -1;
@@ -79,28 +78,28 @@ struct TwoLoads {
 };
 
 template <typename Bench>
-TwoLoads load_after_good(const DriveFolder& drive) {
-  const std::string log = drive / "screens.log";
+TwoLoads load_after_good(const DriveFolder&) {
   TwoLoads result;
-  {
-    ScopedEnvironment screen_log("DFTLAB_SCREEN_LOG", log);
-    // Name, PROCEED answer, Escape from the time trace; then the same for BAD, with
-    // the line of a refusal's pause between.
-    result.status = run_program_on(
-        "workbench",
-        [&](Console& con) {
-          Bench st(con);
-          soundbench::start_workbench(st);
-          soundbench::load_wave_file(st);
-          result.before = loaded(st);
-          soundbench::load_wave_file(st);
-          result.after = loaded(st);
-        },
-        make_headless_front_end("GOOD\ry\x1b"
-                                "BAD\ry\r\x1b"));
-  }
-  result.screens = read_file(log);
-  std::filesystem::remove(log);
+  testing::RecordOptions options;
+  options.keep_pixels = false;
+  options.like_screen_log = true;
+  // Name, PROCEED answer, Escape from the time trace; then the same for BAD, with
+  // the line of a refusal's pause between.
+  const testing::RecordedRun run = testing::run_recorded(
+      "workbench",
+      [&](Console& con) {
+        Bench st(con);
+        soundbench::start_workbench(st);
+        soundbench::load_wave_file(st);
+        result.before = loaded(st);
+        soundbench::load_wave_file(st);
+        result.after = loaded(st);
+      },
+      "GOOD\ry\x1b"
+      "BAD\ry\r\x1b",
+      options);
+  result.status = run.status;
+  for (const std::string& screen : run.texts()) result.screens += screen + "\f\n";
   return result;
 }
 

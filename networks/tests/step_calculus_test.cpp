@@ -25,7 +25,7 @@ constexpr double two_pi_exact = 6.283185307179586;
 // through the program's own start-up and generator (graph display: one pause a
 // display). Further pauses come from `more_keys`.
 struct GeneratedSpectrum {
-  bool frozen = (step_test::freeze_clock(), true);
+  dftlab::testing::ScopedEnvironment frozen = step_test::freeze_clock();
   Console con;
   StepCalculus sc;
   explicit GeneratedSpectrum(const std::string& more_keys)

@@ -32,14 +32,17 @@ struct ProgramRun {
   const std::string& screen(int i) const { return screens.at(std::size_t(i)); }
 };
 
-// A frozen clock makes every elapsed time 0, so screens compare exactly.
-inline void freeze_clock() { setenv("DFTLAB_CLOCK", "10:00:00", 1); }
+// A frozen clock makes every elapsed time 0, so screens compare exactly; the
+// clock runs again when the returned object goes.
+[[nodiscard]] inline testing::ScopedEnvironment freeze_clock() {
+  return {"DFTLAB_CLOCK", "10:00:00"};
+}
 
 inline ProgramRun run_on_keys(const std::string& name, const std::function<void(Console&)>& body,
                               const std::string& keys) {
-  freeze_clock();
   testing::RecordOptions options;
   options.record_polls = true;
+  options.clock = "10:00:00";
   testing::RecordedRun recorded = testing::run_recorded(name, body, keys, options);
   ProgramRun run;
   run.status = recorded.status;

@@ -263,7 +263,7 @@ TEST(StepCircuit, RunsFromStartToItsStopNotice) {
 }
 
 TEST(StepCircuit, StartsWithCircuitArraysForZeroMeshes) {
-  step_test::freeze_clock();
+  const auto frozen = step_test::freeze_clock();
   for (Bench bench : {Bench::circuit, Bench::response}) {
     Console con("stepcircuit", make_headless_front_end("3\r"));
     StepWorkbench wb;
