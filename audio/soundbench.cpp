@@ -104,6 +104,7 @@ bool transform_to_spectrum(Workbench& st) {
 bool transform_to_time(Workbench& st) {
   show_wait_message(st, "PLEASE WAIT - XFORMING DATA.");
   if (!transform_within_range(st, [&] {
+        console_print(st.con);  // the inverse starts on a new line
         real_fft_inverse(st.con, st.arrays, st.points, st.elapsed_seconds);
       }))
     return false;

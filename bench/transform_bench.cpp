@@ -69,21 +69,23 @@ void fftw_real_pair(benchmark::State& state) {
 // transform is half the iteration.
 void complex_transform(benchmark::State& state) {
   const int exponent = int(state.range(0));
-  Console& con = bench_console();
-  ComplexTransformState t;
-  set_up_complex_transform(t, exponent);
-  const std::vector<float> re = random_values(t.point_count, 2), im = random_values(t.point_count, 3);
-  for (int i = 0; i < t.point_count; ++i) {
-    t.data_re(i) = re[std::size_t(i)];
-    t.data_im(i) = im[std::size_t(i)];
+  const int n = 1 << exponent;
+  BitReversedTwiddles twiddles;
+  array_dim(twiddles.cos_table, 0, n);
+  array_dim(twiddles.sin_table, 0, n);
+  build_bit_reversed_twiddles(twiddles, exponent);
+  Array1<Single> data_re, data_im;
+  array_dim(data_re, 0, n);
+  array_dim(data_im, 0, n);
+  const std::vector<float> re = random_values(n, 2), im = random_values(n, 3);
+  for (int i = 0; i < n; ++i) {
+    data_re(i) = re[std::size_t(i)];
+    data_im(i) = im[std::size_t(i)];
   }
   for (auto _ : state) {
-    for (int sign : {forward_sign, inverse_sign}) {
-      t.domain_flag = sign;
-      t.stage_divisor = stage_divisor_for(sign);
-      complex_fft(con, t);
-    }
-    benchmark::DoNotOptimize(raw_floats(t.data_re));
+    for (int sign : {forward_sign, inverse_sign})
+      complex_fft_line(data_re, data_im, exponent, twiddles, sign, stage_divisor_for(sign));
+    benchmark::DoNotOptimize(raw_floats(data_re));
     benchmark::ClobberMemory();
   }
   state.counters["transforms"] = 2;

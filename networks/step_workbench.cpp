@@ -4,6 +4,49 @@
 #include <algorithm>
 #include <vector>
 
+namespace dftlab {
+
+void set_up_complex_transform(ComplexTransformState& state, int exponent) {
+  state.point_exponent = exponent;
+  state.point_count = int32_t(1) << exponent;
+  array_dim(state.data_re, 0, state.point_count);
+  array_dim(state.data_im, 0, state.point_count);
+  array_dim(state.twiddles.cos_table, 0, state.point_count);
+  array_dim(state.twiddles.sin_table, 0, state.point_count);
+  build_bit_reversed_twiddles(state.twiddles, exponent);
+}
+
+namespace {
+
+void prepare_transform(Console& con, ComplexTransformState& state, int transform_sign,
+                       std::string_view header) {
+  state.domain_flag = transform_sign;
+  state.stage_divisor = stage_divisor_for(transform_sign);
+  console_clear(con);
+  state.table_header = header;
+  console_print(con);
+  console_print(con);
+}
+
+}  // namespace
+
+void prepare_forward_transform(Console& con, ComplexTransformState& state) {
+  prepare_transform(con, state, forward_sign, spectrum_table_header);
+}
+
+void prepare_inverse_transform(Console& con, ComplexTransformState& state) {
+  prepare_transform(con, state, inverse_sign, time_table_header);
+}
+
+void complex_fft(Console& con, ComplexTransformState& state) {
+  const float start = clock_seconds(con);
+  complex_fft_line(state.data_re, state.data_im, state.point_exponent, state.twiddles,
+                   state.domain_flag, state.stage_divisor);
+  state.elapsed_seconds = elapsed_since(con, start);
+}
+
+}  // namespace dftlab
+
 namespace dftlab::step_workbench {
 
 void print_empty_lines(Console& con, int count) {

@@ -13,6 +13,43 @@
 #include "networks/mesh_network.h"
 #include "transform/complex_fft.h"
 
+namespace dftlab {
+
+// Column headings of the table display of a spectrum and of a time signal.
+inline constexpr std::string_view spectrum_table_header =
+    "FREQ   F(COS)       F(SIN)       FREQ   F(COS)       F(SIN)";
+inline constexpr std::string_view time_table_header =
+    "TIME    AMPLITUDE   NOT USED     TIME   AMPLITUDE     NOT USED";
+
+// The arrays and settings of the one-line transform of a step workbench.
+struct ComplexTransformState {
+  int point_exponent = 0;        // N, fixed for the run
+  int point_count = 0;           // NP = 2^N
+  Array1<Single> data_re;        // 0..NP; element NP is spare
+  Array1<Single> data_im;        // 0..NP
+  BitReversedTwiddles twiddles;  // 0..NP
+  int domain_flag = 0;           // sign of the last transform: -1 spectrum, +1 time signal, 0 none
+  int stage_divisor = 2;         // of the last transform
+  Single elapsed_seconds;        // seconds of the last transform
+  std::string table_header;      // heading of the table display
+};
+
+// Sets N and NP, creates data_re, data_im and the twiddle tables (0..NP, all 0)
+// and builds the tables.
+void set_up_complex_transform(ComplexTransformState& state, int exponent);
+
+// Readies a forward (inverse) transform: domain_flag -1 (+1), its stage divisor,
+// a cleared screen, the spectrum (time) table heading and two empty lines.
+void prepare_forward_transform(Console& con, ComplexTransformState& state);
+void prepare_inverse_transform(Console& con, ComplexTransformState& state);
+
+// Transforms data_re/data_im(0..NP-1) in place with domain_flag as the sign and
+// stage_divisor, and sets elapsed_seconds to the seconds it took. Element NP is
+// not touched; nothing is shown.
+void complex_fft(Console& con, ComplexTransformState& state);
+
+}  // namespace dftlab
+
 namespace dftlab::step_workbench {
 
 // The two workbenches differ only in the circuit entries of stepcircuit.

@@ -1,13 +1,14 @@
-// Bit reversal by swapping halves, quarters, ... of a 32-bit word: the same
-// result as testing each bit, for the hot loops of the transforms.
+// The one bit reversal of the transforms, by swapping halves, quarters, ... of
+// a 32-bit word: the same result as testing each bit, for their hot loops.
 #pragma once
 
 #include <cstdint>
 
 namespace dftlab {
 
-// i (0 <= i < 2^bits) with its lowest `bits` bits reversed; 0 for bits = 0.
-inline int32_t reversed_bits(int32_t i, int bits) {
+// i (0 <= i < 2^bits) with its lowest `bits` bits reversed: bit K becomes bit
+// bits - 1 - K. 0 for bits = 0. The real pair's rev(I) is this over Q - 1 bits.
+inline int32_t bit_reverse_index(int32_t i, int bits) {
   if (bits == 0) return 0;
   uint32_t v = uint32_t(i);
   v = ((v >> 1) & 0x55555555u) | ((v & 0x55555555u) << 1);

@@ -1,21 +1,10 @@
 #include "transform/complex_fft.h"
 
-#include "transform/bit_reversal.h"
-
 #include <cmath>
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
+
+#include "transform/vector_unit.h"
 
 namespace dftlab {
-
-int32_t bit_reverse_index(int32_t i, int exponent) {
-  int32_t j = 0;
-  for (int bit = 0; bit < exponent; ++bit) {
-    if ((i & (int32_t(1) << bit)) != 0) j += int32_t(1) << (exponent - 1 - bit);
-  }
-  return j;
-}
 
 namespace {
 
@@ -86,7 +75,7 @@ void exact_stages(float* re, float* im, std::ptrdiff_t stride, int exponent,
   }
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#ifdef DFTLAB_VECTOR_UNIT
 #define DFTLAB_VECTOR_FFT 1
 
 // Four butterflies at once in double precision. The values enter halved when
@@ -101,8 +90,6 @@ void exact_stages(float* re, float* im, std::ptrdiff_t stride, int exponent,
 // with their rounding errors: when both are error-free the value is exact in
 // both precisions. What neither shows, and a quad whose M comes near the single
 // range, is redone with 64-bit mantissas, which also raises the error.
-#define DFTLAB_AVX2 __attribute__((target("avx2,fma")))
-
 struct Quad {
   __m256d re_a, im_a, re_b, im_b;
 };
@@ -379,10 +366,7 @@ DFTLAB_AVX2 void vector_stages(float* re, float* im, std::ptrdiff_t stride, int 
   }
 }
 
-bool have_vector_unit() {
-  static const bool have = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-  return have;
-}
+bool have_vector_unit() { return vector_unit::available(); }
 #endif
 
 // Swaps every value with the one at its reversed index. The index is taken
@@ -395,10 +379,10 @@ void unscramble(float* re, float* im, std::ptrdiff_t stride, int exponent) {
   const int32_t part = int32_t(1) << low_bits;
   const int high_shift = low_bits + middle;
   for (int32_t reversed_h = 0; reversed_h < part; ++reversed_h) {
-    const int32_t h = reversed_bits(reversed_h, low_bits);
+    const int32_t h = bit_reverse_index(reversed_h, low_bits);
     // At R = H the index is its own reversal.
     for (int32_t r = h + 1; r < part; ++r) {
-      const int32_t l = reversed_bits(r, low_bits);
+      const int32_t l = bit_reverse_index(r, low_bits);
       for (int32_t c = 0; c <= middle; ++c) {
         const int32_t i = (h << high_shift) | (c << low_bits) | l;
         const int32_t j = (r << high_shift) | (c << low_bits) | reversed_h;
@@ -433,44 +417,12 @@ void complex_fft_line(float* re, float* im, std::ptrdiff_t stride, int exponent,
   unscramble(re, im, stride, exponent);
 }
 
-void set_up_complex_transform(ComplexTransformState& state, int exponent) {
-  state.point_exponent = exponent;
-  state.point_count = int32_t(1) << exponent;
-  array_dim(state.data_re, 0, state.point_count);
-  array_dim(state.data_im, 0, state.point_count);
-  array_dim(state.twiddles.cos_table, 0, state.point_count);
-  array_dim(state.twiddles.sin_table, 0, state.point_count);
-  build_bit_reversed_twiddles(state.twiddles, exponent);
-}
-
-namespace {
-
-void prepare_transform(Console& con, ComplexTransformState& state, int transform_sign,
-                       std::string_view header) {
-  state.domain_flag = transform_sign;
-  state.stage_divisor = stage_divisor_for(transform_sign);
-  console_clear(con);
-  state.table_header = header;
-  console_print(con);
-  console_print(con);
-}
-
-}  // namespace
-
-void prepare_forward_transform(Console& con, ComplexTransformState& state) {
-  prepare_transform(con, state, forward_sign, spectrum_table_header);
-}
-
-void prepare_inverse_transform(Console& con, ComplexTransformState& state) {
-  prepare_transform(con, state, inverse_sign, time_table_header);
-}
-
-void complex_fft(Console& con, ComplexTransformState& state) {
-  require_line(state.data_re, state.data_im, state.point_count);
-  const float start = clock_seconds(con);
-  complex_fft_line(raw_floats(state.data_re), raw_floats(state.data_im), 1, state.point_exponent,
-                   state.twiddles, state.domain_flag, state.stage_divisor);
-  state.elapsed_seconds = elapsed_since(con, start);
+void complex_fft_line(Array1<Single>& re, Array1<Single>& im, int exponent,
+                      const BitReversedTwiddles& twiddles, int transform_sign,
+                      int stage_divisor) {
+  require_line(re, im, int32_t(1) << exponent);
+  complex_fft_line(raw_floats(re), raw_floats(im), 1, exponent, twiddles, transform_sign,
+                   stage_divisor);
 }
 
 }  // namespace dftlab

@@ -29,7 +29,7 @@ PointCount make_point_count(int q) {
 // with 64-bit mantissas, since both carry more than 2 x 24 + 2 bits.
 void real_fft_first_stage(float* C, const float* S, const PointCount& p) {
   for (int i = 0; i < p.half; ++i) {
-    const int r = reversed_bits(i, p.q_minus_one);
+    const int r = bit_reverse_index(i, p.q_minus_one);
     const double a = S[r], b = S[r + p.half];
     C[2 * i] = float((a + b) / 2);
     C[2 * i + 1] = float((a - b) / 2);
@@ -38,7 +38,7 @@ void real_fft_first_stage(float* C, const float* S, const PointCount& p) {
 
 void real_fft_unshuffle(const float* C, float* S, const PointCount& p) {
   for (int i = 0; i < p.half; ++i) {
-    const int r = reversed_bits(i, p.q_minus_one);
+    const int r = bit_reverse_index(i, p.q_minus_one);
     const double even = C[2 * i], odd = C[2 * i + 1];
     S[r] = float(even + odd);
     S[r + p.half] = float(even - odd);
@@ -559,7 +559,6 @@ void real_fft_forward(Console& con, SpectrumArrays& a, const PointCount& p,
 
 void real_fft_inverse(Console& con, SpectrumArrays& a, const PointCount& p,
                       Single& elapsed_seconds) {
-  console_print(con);
   check_arrays(a, p);
   const float start = clock_seconds(con);
   real_fft_inverse_untimed(raw_floats(a.C), raw_floats(a.S), p);

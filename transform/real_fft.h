@@ -15,6 +15,7 @@
 
 #include "console/arrays.h"
 #include "console/numeric.h"
+#include "transform/bit_reversal.h"
 
 namespace dftlab {
 
@@ -43,14 +44,6 @@ struct PointCount {
 // The point count for N = 2^q, q >= 1.
 PointCount make_point_count(int q);
 
-// rev(I): I with its lowest Q - 1 bits reversed (I < N/2).
-inline int reverse_low_bits(int i, const PointCount& p) {
-  int r = 0;
-  for (int j = 0; j < p.q_minus_one; ++j)
-    if (i & (1 << j)) r += 1 << (p.q_minus_one - 1 - j);
-  return r;
-}
-
 struct ButterflyIndices {
   int i1, i2, i3;
 };
@@ -75,7 +68,8 @@ inline int twiddle_index(int j, int stage, const PointCount& p) {
   return j << (p.q - 1 - stage);
 }
 
-// Fused first stage with the bit reversal: for I = 0..N/2-1, R = rev(I):
+// Fused first stage with the bit reversal: for I = 0..N/2-1, R = rev(I) =
+// bit_reverse_index(I, Q - 1):
 // C(2I) = (S(R) + S(R+N/2)) / 2, C(2I+1) = (S(R) - S(R+N/2)) / 2. Reads S only.
 void real_fft_first_stage(float* C, const float* S, const PointCount& p);
 
@@ -189,8 +183,8 @@ void real_fft_inverse_untimed(float* C, float* S, const PointCount& p, const flo
 void real_fft_forward(Console& con, SpectrumArrays& a, const PointCount& p,
                       Single& elapsed_seconds);
 
-// Inverse transform back into the samples in a.S (C cleared). Its first action is
-// an empty printed line; then it is timed like the forward transform.
+// Inverse transform back into the samples in a.S (C cleared), timed like the
+// forward transform. Prints nothing: soundbench's entry starts it on a new line.
 void real_fft_inverse(Console& con, SpectrumArrays& a, const PointCount& p,
                       Single& elapsed_seconds);
 

@@ -36,8 +36,8 @@ TEST(RealFft, PointCountHoldsTheValuesKeptBesideN) {
 TEST(RealFft, BitReversalOverQMinusOneBits) {
   const PointCount p = make_point_count(4);  // 3 bits
   const int expected[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(reverse_low_bits(i, p), expected[i]) << i;
-  EXPECT_EQ(reverse_low_bits(0, make_point_count(1)), 0);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(bit_reverse_index(i, p.q_minus_one), expected[i]) << i;
+  EXPECT_EQ(bit_reverse_index(0, make_point_count(1).q_minus_one), 0);
 }
 
 TEST(RealFft, TwoPointsRunNoStage) {
@@ -163,8 +163,8 @@ TEST(RealFft, InverseFormula) {
 namespace dftlab {
 namespace {
 
-// The timed pair on a console: the inverse starts with an empty line, both time
-// themselves with the console clock, and arrays too small for N are refused.
+// The timed pair on a console: neither prints, both time themselves with the
+// console clock, and arrays too small for N are refused.
 TEST(RealFftTimed, OnTheConsole) {
   setenv("DFTLAB_CLOCK", "23:59:59", 1);
   int row = 0, column = 0;
@@ -193,8 +193,8 @@ TEST(RealFftTimed, OnTheConsole) {
       make_headless_front_end(""));
   unsetenv("DFTLAB_CLOCK");
   EXPECT_EQ(status, 1);  // the last, too small array: "Subscript out of range"
-  EXPECT_EQ(row, 2);
-  EXPECT_EQ(column, 1);
+  EXPECT_EQ(row, 1);
+  EXPECT_EQ(column, 4);
   EXPECT_EQ(elapsed, 0.0f);
   EXPECT_NEAR(sample, 8.0f, 1e-5);
   EXPECT_EQ(spare, 42.0f);
