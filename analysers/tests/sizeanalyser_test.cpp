@@ -91,6 +91,12 @@ TEST(SizeAnalyser, SixtyFourPointsPeakAtX300OnTheZeroDecibelLine) {
   EXPECT_EQ(analyser_tests::lit_pixels(shot, 290, 290, 0, 57), 1);  // the 0 dB line only
   EXPECT_EQ(analyser_tests::lit_pixels(shot, 310, 310, 0, 57), 1);
   EXPECT_NE(shot.text.find("F =  16.0"), std::string::npos);
+  // The pen starts at bin 0's level: at x = 50 only the 0 dB and grid lines, and
+  // at most bin 0's own dot, are lit; no stroke comes down from another level.
+  int column = 0;
+  for (int y = 0; y < 350; ++y)
+    if (y != 11 && (y - 10) % 47 > 1) column += shot.colour(50, y) == 15 ? 1 : 0;
+  EXPECT_LE(column, 1);
 }
 
 TEST(SizeAnalyser, RightThreeTimesShowsSixteenPointThree) {

@@ -81,7 +81,12 @@ TEST(SliceAnalyser, TableAfterAnswerN) {
   EXPECT_NE(text.find("   0    -0.00000    +0.00000       16    +0.00000    +0.50000"),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("\n  15    "), std::string::npos);
+  int rows = 0;
+  for (int i = 0; i < 16; ++i) {
+    const std::string left = (i < 10 ? "   " : "  ") + std::to_string(i) + "    ";
+    rows += text.find("\n" + left) != std::string::npos ? 1 : 0;
+  }
+  EXPECT_EQ(rows, 16);
   EXPECT_EQ(text.find("\n  16    "), std::string::npos);
   EXPECT_NE(text.find("T =  0\nENTER TO CONTINUE?"), std::string::npos);
   // After the pause's line end: an empty line, then the prompt.
