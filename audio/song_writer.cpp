@@ -1,10 +1,10 @@
 // The song writer (main-menu key 4): typed notes, each built from the harmonic
 // table and transformed back to sound, written as a 16-bit mono .WAV file.
 //
-// The song is kept in memory as 2-byte records (record r holds bytes 2r - 2 and
-// 2r - 1; records 1..22 the header) and written whole when it ends, beside its
-// target and renamed into place: an older, longer file keeps no tail, and a song
-// that does not end leaves the target as it was.
+// The song is written as 2-byte records (record r holds bytes 2r - 2 and 2r - 1;
+// records 1..22 the header) to a file beside its target as the samples are made,
+// and renamed into place when it ends: an older, longer file keeps no tail, and
+// a song that does not end leaves the target as it was.
 #include "audio/soundbench.h"
 
 namespace dftlab::soundbench {
@@ -44,7 +44,7 @@ std::string sample_record(SongState& song, Real value) {
 }
 
 void append_record(SongState& song, const std::string& record) {
-  song.song_bytes += record;
+  song.song_file->append(record);
   ++song.next_song_record;
 }
 
@@ -171,24 +171,6 @@ void locate_listing_row(State& st) {
   console_locate(con, 22, 68);
 }
 
-// Writes the song, asking for another name while the file system refuses the
-// one given; the song itself is kept meanwhile.
-void write_song_bytes(State& st) {
-  SongState& song = st.synth.song;
-  for (;;) {
-    try {
-      write_whole_file(st.con, st.save_file_name, song.song_bytes);
-      return;
-    } catch (const FatalError& error) {
-      if (!is_name_error(error.message)) throw;
-    }
-    console_clear(st.con);
-    console_print(st.con, "CANNOT WRITE " + st.save_file_name + ": THE SONG IS KEPT");
-    ask_song_name(st);
-    st.save_file_name = st.save_path + song.song_name;
-  }
-}
-
 }  // namespace
 
 int note_semitone_offset(const std::string& note_text, int& octave_down_mark) {
@@ -223,7 +205,6 @@ void write_song(State& st) {
   SongState& song = st.synth.song;
   screen_mode(con, 9, 1, 1);
   console_clear(con);
-  ask_song_name(st);
   open_song_file(st);
   console_clear(con);
   console_color(con, 15, 1);
@@ -263,8 +244,21 @@ void write_song(State& st) {
 
 void open_song_file(State& st) {
   SongState& song = st.synth.song;
-  st.save_file_name = st.save_path + song.song_name;
-  song.song_bytes = header_records(st);
+  // The name dialogue, asked again while the file system refuses the name, so
+  // that no note is typed for a file that cannot be written.
+  for (;;) {
+    ask_song_name(st);
+    st.save_file_name = st.save_path + song.song_name;
+    try {
+      song.song_file = std::make_unique<WholeFileWriter>(st.con, st.save_file_name);
+      break;
+    } catch (const FatalError& error) {
+      if (!is_name_error(error.message)) throw;
+    }
+    console_clear(st.con);
+    console_print(st.con, "CANNOT WRITE " + st.save_file_name + ": GIVE ANOTHER NAME");
+  }
+  song.song_file->append(header_records(st));
   song.next_song_record = SONG_FIRST_SAMPLE_RECORD;
   song.clipped_samples = 0;
 }
@@ -288,9 +282,9 @@ void finish_song_file(State& st) {
   const Real records = song.next_song_record;
   put_header_value(st.header_template, 4, 2 * records - 10);
   put_header_value(st.header_template, 40, 2 * records - 46);
-  song.song_bytes.replace(0, 44, header_records(st));
-  write_song_bytes(st);
-  song.song_bytes.clear();
+  song.song_file->write_at(0, header_records(st));
+  song.song_file->commit();
+  song.song_file.reset();
   st.song_mode = 0;
   if (song.clipped_samples > 0) {
     console_clear(st.con);

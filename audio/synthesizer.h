@@ -2,6 +2,7 @@
 // builder, and the state of the song writer and of the fine-line spectrum.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "console/console.h"
@@ -42,7 +43,9 @@ struct SongState {
   Single note_length = 0;    // N / note_duration
   Single rest_length = 0;    // the part of the note length above N
   int octave_down_mark = 0;  // -1 after a line starting with o; survives a song
-  std::string song_bytes;    // the file being written: header records, then samples
+  // The file being written, beside its target until the song ends: header
+  // records, then the samples as they are made.
+  std::unique_ptr<WholeFileWriter> song_file;
   long clipped_samples = 0;  // samples beyond 16 bits in this song
 };
 

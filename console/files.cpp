@@ -476,47 +476,84 @@ bool file_exists(Console& con, std::string_view name) {
   return stat(con.host_path(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-void write_whole_file(Console& con, std::string_view name, const std::string& bytes) {
-  const std::string path = checked_path(con, name);
-  if (is_folder(path)) raise_error("Path/File access error");
+// The new contents go to a temporary file beside the target, which replaces
+// the target only when every byte is written and synced: the file is then
+// either complete or unchanged, and never keeps the tail of a longer one.
+WholeFileWriter::WholeFileWriter(Console& con, std::string_view name)
+    : path_(checked_path(con, name)) {
+  if (is_folder(path_)) raise_error("Path/File access error");
   // A file that may not be written is not replaced either.
-  if (exists(path) && access(path.c_str(), W_OK) != 0) raise_file_error(errno, path);
-  // The new contents go to a temporary file beside the target, which replaces
-  // the target only when every byte is written and synced: the file is then
-  // either complete or unchanged, and never keeps the tail of a longer one.
-  const std::string base_name = path.substr(path.find_last_of('/') + 1);
-  std::string temporary = join(parent_folder(path), "." + base_name + ".XXXXXX");
-  int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
-  if (descriptor < 0) raise_error(errno == ENOENT ? "Path not found" : file_error_text(errno, path));
-  int error = 0;
+  if (exists(path_) && access(path_.c_str(), W_OK) != 0) raise_file_error(errno, path_);
+  const std::string base_name = path_.substr(path_.find_last_of('/') + 1);
+  temporary_ = join(parent_folder(path_), "." + base_name + ".XXXXXX");
+  descriptor_ = mkostemp(temporary_.data(), O_CLOEXEC);
+  if (descriptor_ < 0) raise_error(errno == ENOENT ? "Path not found" : file_error_text(errno, path_));
   // Keep the permissions of the file being replaced; a new file gets the usual ones.
   struct stat st;
   mode_t mode;
-  if (stat(path.c_str(), &st) == 0) {
+  if (stat(path_.c_str(), &st) == 0) {
     mode = st.st_mode & 07777;
   } else {
     mode_t mask = umask(0);
     umask(mask);
     mode = 0666 & ~mask;
   }
-  if (fchmod(descriptor, mode) != 0) error = errno;
+  if (fchmod(descriptor_, mode) != 0) fail(errno);
+}
+
+WholeFileWriter::~WholeFileWriter() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+  if (!committed_) unlink(temporary_.c_str());
+}
+
+void WholeFileWriter::fail(int error) {
+  ::close(descriptor_);
+  descriptor_ = -1;
+  unlink(temporary_.c_str());
+  committed_ = true;  // nothing left to remove
+  raise_file_error(error, path_);
+}
+
+void WholeFileWriter::put(std::string_view bytes, std::uint64_t offset) {
   std::size_t done = 0;
-  while (!error && done < bytes.size()) {
-    ssize_t put = ::write(descriptor, bytes.data() + done, bytes.size() - done);
+  while (done < bytes.size()) {
+    ssize_t put = ::pwrite(descriptor_, bytes.data() + done, bytes.size() - done, off_t(offset + done));
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      error = put < 0 ? errno : EIO;
-      break;
-    }
+    if (put <= 0) fail(put < 0 ? errno : EIO);
     done += std::size_t(put);
   }
-  if (!error && fsync(descriptor) != 0) error = errno;
-  if (::close(descriptor) != 0 && !error && errno != EINTR) error = errno;
-  if (!error && std::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-  if (error) {
-    unlink(temporary.c_str());
-    raise_file_error(error, path);
-  }
+}
+
+void WholeFileWriter::flush() {
+  put(buffer_, size_ - buffer_.size());
+  buffer_.clear();
+}
+
+void WholeFileWriter::append(std::string_view bytes) {
+  buffer_ += bytes;
+  size_ += bytes.size();
+  if (buffer_.size() >= buffer_limit) flush();
+}
+
+void WholeFileWriter::write_at(std::uint64_t offset, std::string_view bytes) {
+  flush();
+  put(bytes, offset);
+}
+
+void WholeFileWriter::commit() {
+  flush();
+  if (fsync(descriptor_) != 0) fail(errno);
+  const int closed = ::close(descriptor_);
+  descriptor_ = -1;
+  if (closed != 0 && errno != EINTR) fail(errno);
+  if (std::rename(temporary_.c_str(), path_.c_str()) != 0) fail(errno);
+  committed_ = true;
+}
+
+void write_whole_file(Console& con, std::string_view name, const std::string& bytes) {
+  WholeFileWriter file(con, name);
+  file.append(bytes);
+  file.commit();
 }
 
 }  // namespace dftlab

@@ -282,18 +282,73 @@ TEST(SongWriter, TheFileIsReplacedWholeAndOnlyWhenTheSongEnds) {
     EXPECT_EQ(entry.path().filename(), "S");  // nothing left beside it
 }
 
-TEST(SongWriter, ANameThatCannotBeWrittenIsAskedAgainAndTheSongKept) {
+TEST(SongWriter, ANameThatCannotBeWrittenIsAskedAgainBeforeTheFirstNote) {
   DriveFolder drive;
   // An empty name is asked again; the folder NONE does not exist.
-  const SongRun run = run_song("\r" "PATH\r" "C:\\NONE\\\r" "S\r" "A\r" "4\r" "X\r" "PATH\r" "C:\\\r" "T.WAV\r");
+  std::string screen_at_first_note;
+  const SongRun run = run_song("\r" "PATH\r" "C:\\NONE\\\r" "S\r" "PATH\r" "C:\\\r" "T.WAV\r" "A\r" "4\r" "X\r");
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.screen.find("CANNOT WRITE C:\\NONE\\S: THE SONG IS KEPT\n"
-                            "ENTER FILENAME FOR SONG (PATH TO CHANGE PATH)C:\\NONE\\? PATH\n"
-                            "NEW PATH? C:\\\n"
-                            "ENTER FILENAME FOR SONG (PATH TO CHANGE PATH)C:\\? T.WAV"),
-            std::string::npos)
-      << run.screen;
   EXPECT_EQ(sox_info(drive / "T.WAV").samples, 257);
+  EXPECT_FALSE(drive.has("NONE"));
+}
+
+TEST(SongWriter, ARefusedNameIsSaidOnTheScreen) {
+  DriveFolder drive;
+  std::string screen;
+  const int status = run_on_state("S\r" "PATH\r" "C:\\\r" "T.WAV\r" "X\r", [&](State& st) {
+    prepare_arrays(st, 10, RATE);
+    read_header_template(st);
+    st.save_path = "C:\\NONE\\";
+    st.song_mode = 1;
+    open_song_file(st);
+    screen = st.con.screen().text();
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(screen.find("CANNOT WRITE C:\\NONE\\S: GIVE ANOTHER NAME\n"
+                        "ENTER FILENAME FOR SONG (PATH TO CHANGE PATH)C:\\NONE\\? PATH\n"
+                        "NEW PATH? C:\\\n"
+                        "ENTER FILENAME FOR SONG (PATH TO CHANGE PATH)C:\\? T.WAV"),
+            std::string::npos)
+      << screen;
+}
+
+// The largest resident size of this process since `reset_peak_memory`, in kB.
+long peak_memory_kb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+  return -1;
+}
+bool reset_peak_memory() { return bool(std::ofstream("/proc/self/clear_refs") << "5"); }
+
+// A note of 31250000 samples (N + 1 of the note, the rest of value 1024) is 62.5 MB of rest records: they go to the file as
+// they are made, so the song never holds much of itself in memory.
+TEST(SongWriter, SamplesGoToTheFileAsTheyAreMade) {
+  DriveFolder drive;
+  if (!reset_peak_memory()) GTEST_SKIP() << "no /proc/self/clear_refs";
+  const long before = peak_memory_kb();
+  const SongRun run = run_song("S.WAV\r" "A\r" "3.2768E-5\r" "X\r");
+  const long grown = peak_memory_kb() - before;
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(std::filesystem::file_size(drive / "S.WAV"), 44u + 2u * (1025 + (31250000 - 1024) + 1));
+  EXPECT_LT(grown, 16 * 1024) << "kB";
+}
+
+// A note that would carry the file past the 4 GiB its header can describe is
+// refused before anything of it is written; the notes before it are kept.
+TEST(SongWriter, ANoteBeyondFourGibibytesIsRefusedAndTheSongKept) {
+  DriveFolder drive;
+  const std::string log = drive / "screens.log";
+  const SongRun run = [&] {
+    ScopedEnvironment screen_log("DFTLAB_SCREEN_LOG", log);
+    return run_song("S.WAV\r" "A\r" "4\r" "B\r" "1E-7\r" "4\r" "X\r");
+  }();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(read_file(log).find("ENTER DURATION AS 1/2 NOTE = 2, 1/4 = 4, ETC.)? 1E-7\n"
+                                "NOTE TOO LONG FOR THE FILE"),
+            std::string::npos);
+  EXPECT_EQ(sox_info(drive / "S.WAV").samples, 2 * 257);
 }
 
 }  // namespace

@@ -39,9 +39,10 @@ const Save saves[] = {
     {"soundbench save", "soundbench", "TONE\ry" + ESC + "52n", "", "9", "\r9", ": NOTHING SAVED"},
     {"voicebench save", "voicebench", "8000\rTONE\ry" + ESC + "52n", "", "9", "\r9",
      ": NOTHING SAVED"},
-    // A refused song name is asked again: the song then goes to SECOND.WAV.
-    {"soundbench song", "soundbench", "PIANO\ry" + ESC + "564y", song_notes, "9", "SECOND.WAV\r9",
-     ": THE SONG IS KEPT"},
+    // A refused song name is asked again before the first note: the song then
+    // goes to SECOND.WAV.
+    {"soundbench song", "soundbench", "PIANO\ry" + ESC + "564y", "", song_notes + "9",
+     "SECOND.WAV\r" + song_notes + "9", ": GIVE ANOTHER NAME"},
 };
 
 // The old file at the target: a valid recording longer than any new one, so
