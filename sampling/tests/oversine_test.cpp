@@ -94,7 +94,7 @@ TEST(Oversine, OversampledInverseGivesEightTimesTheDots) {
 
 TEST(Oversine, SecondOversamplingRefusedWithNothingChanged) {
   const RecordedRun once = run_oversine(analysis + "4\n" "2\n5");
-  for (const std::string& between : {std::string("4\n"), std::string("4\n2\n4\n")}) {
+  for (const std::string& between : {std::string("4\n"), std::string("2\n4\n")}) {
     const RecordedRun twice = run_oversine(analysis + "4\n" + between + "\n" + "2\n5");
     EXPECT_EQ(twice.status, 0);
     const Shot* refusal = twice.first_with("OVERSAMPLED ALREADY - ANALYZE AGAIN FIRST");
