@@ -66,7 +66,7 @@ TEST(DecibelGraph, FrequencyLabelMasks) {
 }
 
 TEST(TransformTiming, CountsThroughMidnight) {
-  analyser_tests::ScopedVariable clock("DFTLAB_CLOCK", "23:59:59");
+  analyser_tests::ScopedEnvironment clock("DFTLAB_CLOCK", "23:59:59");
   Console con("analyser", make_headless_front_end(""));
   Single elapsed = -1;
   // The transform starts a second before midnight and ends a second after it.
@@ -75,7 +75,7 @@ TEST(TransformTiming, CountsThroughMidnight) {
 }
 
 TEST(TransformTiming, TimedTransformGivesTheHalfSpectrum) {
-  analyser_tests::ScopedVariable clock("DFTLAB_CLOCK", "10:00:00");
+  analyser_tests::ScopedEnvironment clock("DFTLAB_CLOCK", "10:00:00");
   Console con("analyser", make_headless_front_end(""));
   SpectrumArrays arrays;
   TwiddleTables tables;

@@ -3,9 +3,7 @@
 #pragma once
 
 #include <cmath>
-#include <cstdlib>
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "console/console.h"
@@ -15,34 +13,16 @@
 namespace analyser_tests {
 
 using dftlab::testing::RecordedRun;
+using dftlab::testing::ScopedEnvironment;
 using dftlab::testing::Shot;
-
-// Sets an environment variable for the life of the object, then restores it.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value, 1);
-  }
-  ~ScopedVariable() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 // A whole run with the clock frozen, so every elapsed time is 0.
 inline RecordedRun run_program(const std::string& name,
                                const std::function<void(dftlab::Console&)>& body,
                                const std::string& keys, bool interactive = false) {
-  ScopedVariable clock("DFTLAB_CLOCK", "10:00:00");
   dftlab::testing::RecordOptions options;
   options.interactive = interactive;
+  options.clock = "10:00:00";
   return dftlab::testing::run_recorded(name, body, keys, options);
 }
 

@@ -30,7 +30,7 @@ struct Analyser {
     screen_mode(con, 9, 1);
     analysers::allocate_analyser_arrays(st.arrays, st.tables, 2048);
   }
-  analyser_tests::ScopedVariable clock;
+  analyser_tests::ScopedEnvironment clock;
   Console con;
   State st;
 };

@@ -52,7 +52,7 @@ TEST(SliceAnalyser, Key5KeepsThePeakAndTracesTheSideLobes) {
 }
 
 TEST(SliceAnalyser, RecordIsSixtyFourSamplesThenZero) {
-  analyser_tests::ScopedVariable clock("DFTLAB_CLOCK", "10:00:00");
+  analyser_tests::ScopedEnvironment clock("DFTLAB_CLOCK", "10:00:00");
   Console con("sliceanalyser", make_headless_front_end(RIGHT + RIGHT + ESCAPE));
   State st(con);
   screen_mode(con, 9, 1);
