@@ -267,12 +267,12 @@ class WindowFrontEnd final : public FrontEnd {
       w = screen.width;
       h = screen.height;
       picture_.resize(std::size_t(w) * std::size_t(h));
-      // The two-colour mode shows every non-zero colour as the foreground.
+      // The two-colour mode shows every non-zero colour as the foreground. The
+      // colours are looked up once a picture: a live display paints 60 a second.
       const bool two_colour = screen.mode == 11;
-      for (std::size_t i = 0; i < picture_.size(); ++i) {
-        int c = screen.pixels[i];
-        picture_[i] = argb(two_colour ? (c ? 15 : 0) : c);
-      }
+      uint32_t colours[256];
+      for (int c = 0; c < 256; ++c) colours[c] = argb(two_colour ? (c ? 15 : 0) : c);
+      for (std::size_t i = 0; i < picture_.size(); ++i) picture_[i] = colours[screen.pixels[i]];
       return;
     }
     w = Screen::columns * 8;
