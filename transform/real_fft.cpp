@@ -441,6 +441,13 @@ DFTLAB_AVX2 void vector_stage(float* C, float* S, const PointCount& p, int stage
 bool have_vector_unit() { return vector_unit::available(); }
 #endif
 
+// The twiddle sources are inlined into the stages that call them.
+#ifdef DFTLAB_VECTOR_FFT
+#define DFTLAB_TWIDDLE_SOURCE DFTLAB_AVX2 __attribute__((always_inline))
+#else
+#define DFTLAB_TWIDDLE_SOURCE
+#endif
+
 // Where the twiddle pair of table index t comes from: pair(t) in double
 // precision for the vector stages, exact(t) with 64-bit mantissas.
 // Evaluated at the butterfly: the pair of double precision polynomials within
@@ -450,7 +457,7 @@ struct EvaluatedSource {
   EvaluatedTwiddle exact_twiddle;
   explicit EvaluatedSource(const PointCount& p)
       : step(p.angle_step.get()), exact_twiddle{Real(p.angle_step)} {}
-  DoublePair pair(int t) const { return double_twiddle(t, step); }
+  DFTLAB_TWIDDLE_SOURCE DoublePair pair(int t) const { return double_twiddle(t, step); }
   EvaluatedTwiddle::Pair exact(int t) const { return exact_twiddle(t); }
 };
 
@@ -458,7 +465,7 @@ struct EvaluatedSource {
 struct TableSource {
   const float* TC;
   const float* TS;
-  DoublePair pair(int t) const { return {TC[t], TS[t]}; }
+  DFTLAB_TWIDDLE_SOURCE DoublePair pair(int t) const { return {TC[t], TS[t]}; }
   EvaluatedTwiddle::Pair exact(int t) const { return {TC[t], TS[t]}; }
 };
 
