@@ -98,7 +98,13 @@ void show_system_summary(Console& con, TuneState& state) {
 void array_size_menu(Console& con, TuneState& state) {
   std::vector<std::string> entries = common::array_size_entries();
   entries.push_back("9 = EXIT MENU");
-  const int choice = common::analyser_menu_choice(con, state.settings.key, entries);
+  common::print_analyser_menu_title(con);
+  common::print_analyser_menu_entries(con, entries);
+  // An invalid key is echoed below the last and the next one awaited; the menu
+  // stays as it is.
+  std::string& key = state.settings.key;
+  while (!is_digit_key(wait_menu_key(con, key))) console_print(con, key, " = INVALID KEY");
+  const int choice = char_code(key) - 48;
   if (choice <= 7)
     set_array_size(state, 5 + choice);
   else

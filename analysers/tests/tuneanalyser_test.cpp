@@ -166,7 +166,7 @@ TEST(TuneAnalyser, ASettingsRunFromStartToEnd) {
   // Summary, window off, fraction 1/8, an invalid key in the array-size menu,
   // 1024 points, a new sampling rate, keys 7 and 8, then the live display, a
   // letter, Escape and the end.
-  const std::string keys = "1\r" "2n" "1\r" "34" "5x" "5" "648000\r" "78" "4" "1000\r" +
+  const std::string keys = "1\r" "2n" "1\r" "34" "5x0" "5" "648000\r" "78" "4" "1000\r" +
                            NO_KEY + "q" + NO_KEY + ESC + "2yn" "9" "z";
   RecordOptions polls;
   polls.record_polls = true;
@@ -189,11 +189,16 @@ TEST(TuneAnalyser, ASettingsRunFromStartToEnd) {
   EXPECT_EQ(row_of(*menu, 7), "2 = WEIGHTING FUNCTION    6 = SET FREQUENCY");
   EXPECT_EQ(row_of(*menu, 9), "3 = FRACTIONAL FREQUENCY");
   EXPECT_EQ(row_of(*menu, 11), "4 = EXIT MENU             9 = TERMINATE PROGRAM");
-  const Shot* sizes = r.run.first_with("x = INVALID KEY");
+  // Invalid keys in the array-size menu are echoed one below the other; the
+  // menu is not drawn again.
+  const Shot* sizes = r.run.first_with("0 = INVALID KEY");
   ASSERT_NE(sizes, nullptr);
   EXPECT_EQ(row_of(*sizes, 2), "                             ANALYZER SETUP MENU");
+  EXPECT_EQ(row_of(*sizes, 6), "     1 = ANALYZE 64 POINT ARRAY");
+  EXPECT_EQ(row_of(*sizes, 18), "     7 = ANALYZE 4096 POINT ARRAY");
   EXPECT_EQ(row_of(*sizes, 20), "     9 = EXIT MENU");
   EXPECT_EQ(row_of(*sizes, 22), "          MAKE SELECTION: x = INVALID KEY");
+  EXPECT_EQ(row_of(*sizes, 23), "0 = INVALID KEY");
   EXPECT_TRUE(r.run.seen("ENTER FREQUENCY OF SAMPLING RATE (IN SPS)? 48000"));
   // The live display ran with 1/8 of 1024 points at 48000 per second.
   EXPECT_TRUE(r.run.seen("ESC TO CHANGE SYSTEM:     F =  1000.000"));
