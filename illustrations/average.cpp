@@ -14,8 +14,9 @@ namespace {
 
 constexpr Real largest = std::numeric_limits<double>::max();
 
-// About half a second of sampling on a current machine.
-constexpr Real most_passes = 1e7;
+// About a minute and a half of sampling on a current machine: as long as a
+// person waits for a result.
+constexpr Real most_passes = 1e9;
 
 // True when the sample loop from 0 to x_max in steps of h makes at least one pass.
 bool samples_any(Real x_max, Real h) { return h >= 0 ? 0 <= x_max : 0 >= x_max; }
@@ -31,7 +32,11 @@ std::string power_problem(Real p) {
 std::string domain_problem(Real p, Real x_max) {
   if (x_max == 0) return "X MAX MUST NOT BE 0";
   if (x_max < 0 && p != std::floor(p)) return "A NEGATIVE X MAX NEEDS A WHOLE POWER";
-  if (!within(std::pow(std::fabs(x_max), p + 1), largest)) return "X MAX TOO LARGE FOR THIS POWER";
+  // The calculus mean as it is stored: X^(p+1) is evaluated with 64-bit
+  // mantissas and may lie beyond the double range while the mean fits.
+  const Real reach_power = std::pow(std::fabs(x_max), p + 1);
+  if (!std::isfinite(reach_power) || !within(reach_power / ((p + 1) * std::fabs(x_max)), largest))
+    return "X MAX TOO LARGE FOR THIS POWER";
   return "";
 }
 
@@ -46,7 +51,7 @@ std::string step_problem(Real p, Real x_max, Real h) {
     // refuses a step below one unit in the last place of X, which would leave
     // the counter there for ever.
     passes = std::floor(reach / std::fabs(h)) + 1;
-    if (!(passes <= most_passes)) return "STEP TOO SMALL";
+    if (!(passes <= most_passes)) return "STEP TOO SMALL: AT MOST 1000000000 SAMPLES";
   }
   Real last_sample = std::pow(reach, p);
   Real sum_bound = passes * last_sample;

@@ -80,6 +80,14 @@ Real gaussian_weight(Real harmonic, Real cutoff) {
 void truncate_harmonics(Console& con, StepWorkbench& wb) {
   console_clear(con);
   print_empty_lines(con, 2);
+  // With two points (N = 1) no cutoff from 1 to NP/2 - 1 exists: the menu
+  // returns after the data is shown.
+  if (wb.top_harmonic < 1) {
+    console_print(con, "NOTHING TO TRUNCATE: 2 POINTS HOLD NO HARMONIC BELOW THE HALF RATE");
+    std::string answer;
+    input_line(con, "C/R TO CONTINUE:", {answer});
+    return;
+  }
   Single cutoff;
   for (;;) {
     std::string text;

@@ -95,7 +95,8 @@ TEST(Average, AsksAgainForValuesThatCannotBeComputed) {
                           "0.5\rn");
   EXPECT_EQ(run.status, 0);
   for (const char* message : {"POWER MUST NOT BE NEGATIVE", "X MAX MUST NOT BE 0",
-                              "STEP MUST NOT BE 0", "STEP TOO SMALL", "STEP MUST NOT BE -X MAX"})
+                              "STEP MUST NOT BE 0", "STEP TOO SMALL: AT MOST 1000000000 SAMPLES",
+                              "STEP MUST NOT BE -X MAX"})
     EXPECT_TRUE(illustration_tests::seen(run, message)) << message;
   auto shown = means_shown(run.last.text);
   ASSERT_EQ(shown.size(), 1u) << run.last.text;
@@ -107,19 +108,37 @@ TEST(Average, RefusesWhatWouldFailOrNeverEnd) {
   EXPECT_EQ(average::power_problem(0), "");
   EXPECT_NE(average::domain_problem(0.5, -4), "");
   EXPECT_EQ(average::domain_problem(2, -4), "");
-  EXPECT_NE(average::domain_problem(400, 10), "");  // 10^401 is beyond the double range
+  EXPECT_NE(average::domain_problem(400, 10), "");  // 10^401 / 4010 is beyond the double range
+  // X^(p+1) beyond the double range, the mean X^p / (p + 1) within it.
+  EXPECT_EQ(average::domain_problem(1, 1e200L), "");
+  EXPECT_EQ(average::domain_problem(2, -1e150L), "");
+  EXPECT_NE(average::domain_problem(1, 1e308L * 1e10L), "");
+  EXPECT_NE(average::domain_problem(3000, 10), "");  // 10^3001 is beyond even 64-bit mantissas
   // One unit in the last place of 1E16 is 2: a step of 1 leaves the counter there.
   EXPECT_NE(average::step_problem(1, 1e16L, 1), "");
   // A loop that would end, but only after days: 10^12 passes.
   EXPECT_NE(average::step_problem(1, 1e12L, 1), "");
   EXPECT_NE(average::step_problem(1, 1, 1e-12L), "");
   EXPECT_EQ(average::step_problem(1, 1e6L, 1), "");
+  // Up to 10^9 passes, about a minute and a half, may be asked for.
+  EXPECT_EQ(average::step_problem(2, 10, 2e-8L), "");
+  EXPECT_EQ(average::step_problem(1, 1e9L - 1, 1), "");
+  EXPECT_EQ(average::step_problem(1, 1e9L, 1), "STEP TOO SMALL: AT MOST 1000000000 SAMPLES");
   EXPECT_EQ(average::step_problem(1, 1e6L, -1), "");  // no sample at all
   // With a negative X the samples run down to it.
   EXPECT_NE(average::step_problem(2, -1e16L, -1), "");
   EXPECT_EQ(average::step_problem(2, -4, -1), "");
   // A counter that would step past the double range.
   EXPECT_NE(average::step_problem(0, 1.7e308L, 1e308L), "");
+}
+
+// X^2 = 10^400 lies beyond the double range; the mean X / 2 does not.
+TEST(Average, AnXMaxWhosePowerPassesTheDoubleRangeServesWhenTheMeansFit) {
+  auto run = run_headless("average", average::run, "1\r1D200\r1D196\rn");
+  EXPECT_EQ(run.status, 0);
+  auto shown = means_shown(run.last.text);
+  ASSERT_EQ(shown.size(), 1u) << run.last.text;
+  EXPECT_EQ(shown[0].calculus, " 5D+199");
 }
 
 TEST(Average, NegativeDomainWithWholePowerSamplesDownwards) {

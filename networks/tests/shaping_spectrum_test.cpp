@@ -255,5 +255,22 @@ TEST(ShapingMenu, StepresponseOffersTheShapingsAndLeavesOnFourFiveAndSix) {
       << run.screen(truncated);
 }
 
+// At N = 1 the only harmonic is the half-rate bin: the truncation says so and
+// the menu returns with the spectrum unchanged.
+TEST(ShapingTruncate, TwoPointsHoldNothingToTruncate) {
+  const std::string keys = "1\r" "5n\r" "1\r" "31" "\r" "\r" "6" "\r" "6";
+  const ProgramRun run = step_test::run_on_keys("stepresponse", stepresponse::run, keys);
+  ASSERT_EQ(run.status, 0) << run.last_screen;
+  const int refusal = run.find("NOTHING TO TRUNCATE: 2 POINTS HOLD NO HARMONIC BELOW THE HALF RATE");
+  ASSERT_GE(refusal, 0);
+  EXPECT_EQ(run.find("ENTER CUTOFF FREQUENCY"), -1);
+  const int shown = run.find("TIME =", refusal);
+  ASSERT_GE(shown, 0);
+  EXPECT_NE(run.screen(shown).find("  0    +0.00000     +0.00000        1    -1.00000     +0.00000"),
+            std::string::npos)
+      << run.screen(shown);
+  EXPECT_GE(run.find("MODIFY SPECTRUM MENU", shown), 0);
+}
+
 }  // namespace
 }  // namespace dftlab::step_workbench
