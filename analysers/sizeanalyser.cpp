@@ -11,8 +11,8 @@ namespace {
 
 using namespace analysers;
 
-// Where the graph of this program stands: 0 dB on row 10, the label on row 1
-// from column 70 with one decimal.
+// Where the graph of this program stands: 0 dB at y = 10, the axis from y = 11
+// to 330, the label on text row 1 from column 70 with one decimal.
 constexpr DbGraphLayout GRAPH_LAYOUT{10, 11, 330, 70, "###.#"};
 
 void main_menu(State& st) {
