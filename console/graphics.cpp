@@ -170,9 +170,21 @@ void draw_line(Screen& s, double x1, double y1, double x2, double y2, uint8_t co
     xe = nearest(bx);
     ye = nearest(by);
   }
+  const uint8_t c = ink(s, colour);
+  if (x == xe) {
+    // An upright line (a relief plot draws hundreds of thousands): the pixels
+    // the steps below would plot, without the steps.
+    if (x >= 0 && x < s.width) {
+      const long top = std::max(std::min(y, ye), 0L);
+      const long bottom = std::min(std::max(y, ye), long(s.height) - 1);
+      uint8_t* column = s.pixels.data() + x;
+      for (long py = top; py <= bottom; ++py) column[py * s.width] = c;
+    }
+    s.touch();
+    return;
+  }
   const long dx = std::labs(xe - x), dy = -std::labs(ye - y);
   const long sx = x < xe ? 1 : -1, sy = y < ye ? 1 : -1;
-  const uint8_t c = ink(s, colour);
   long err = dx + dy;
   for (;;) {
     plot(s, x, y, c);

@@ -3,6 +3,10 @@
 // (bottom left), in each program's own proportions.
 #include "imaging/two_d_workspace.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 namespace dftlab::imaging {
 
 namespace {
@@ -47,9 +51,32 @@ Real scale_for(Real largest) {
   return fits_single(scale) ? Real(Single(scale)) : scale;
 }
 
-}  // namespace
+// The value shown for every element, row by row: each value is a single, or a
+// magnitude beyond the single range, and a double holds either.
+std::vector<double> shown_values(TwoDWorkspace& ws) {
+  const int m = ws.grid_size;
+  const std::size_t pitch = std::size_t(m) + 1;
+  const Single* re = ws.grid.real_grid.data();
+  const Single* im = ws.grid.imag_grid.data();
+  const bool magnitude = ws.show_magnitude != 0;
+  std::vector<double> values(std::size_t(m) * std::size_t(m));
+  for (int row = 0; row < m; ++row)
+    for (int column = 0; column < m; ++column) {
+      const std::size_t at = row * pitch + column;
+      double& v = values[std::size_t(row) * m + column];
+      if (!magnitude) {
+        v = re[at].get();
+        continue;
+      }
+      const Real r = re[at], i = im[at];
+      const Real length = std::sqrt(r * r + i * i);
+      // A magnitude beyond the single range is kept as it is.
+      v = double(fits_single(length) ? Real(Single(length)) : length);
+    }
+  return values;
+}
 
-void draw_stick_plot(Console& con, TwoDWorkspace& ws) {
+void draw_sticks(Console& con, const TwoDWorkspace& ws, const std::vector<double>& values) {
   console_clear(con);
   const ReliefVariant variant = variant_of(ws.program);
   const int m = ws.grid_size;
@@ -60,27 +87,32 @@ void draw_stick_plot(Console& con, TwoDWorkspace& ws) {
     const Single row_offset = variant.row_offset_span * (m - row) / m + variant.row_offset_shift;
     const Single shear = Real(row) / (2 * m);
     const Single y = (variant.shear_in_y * shear + row_step) * row + variant.base_line;
-    const int source_row = reversed ? m - 1 - row : row;
+    const double* source = values.data() + std::size_t(reversed ? m - 1 - row : row) * m;
     const Real depth = variant.depth_factor ? Real(3 * m + row) / (4 * m) : 1;
+    // (SX + g) J + XO is exact in double (its terms span fewer than 53 bits),
+    // so it rounds to the same single as with 64-bit mantissas.
+    const double spacing = double(column_step.get()) + double(shear.get());
     for (int column = 0; column < m; ++column) {
-      const Single x = (column_step + shear) * column + row_offset;
-      const Single height = bounded_stick(ws.plot_scale * shown_value(ws, source_row, column) * depth);
+      const Single x = Real(spacing * column + double(row_offset.get()));
+      const Single height = bounded_stick(ws.plot_scale * Real(source[column]) * depth);
       graphics_line(con, x, y + height, x, y);
       if (variant.clear_below_end) graphics_preset(con, x, y + height + 1);
     }
   }
 }
 
+}  // namespace
+
+void draw_stick_plot(Console& con, TwoDWorkspace& ws) { draw_sticks(con, ws, shown_values(ws)); }
+
 void display_with_time(Console& con, TwoDWorkspace& ws) {
   console_clear(con);
-  const int m = ws.grid_size;
-  Real largest = 0, largest_magnitude = 0;
-  for (int row = 0; row < m; ++row)
-    for (int column = 0; column < m; ++column) {
-      const Real v = shown_value(ws, row, column);
-      if (v > largest) largest = v;
-      if (absolute(v) > largest_magnitude) largest_magnitude = absolute(v);
-    }
+  const std::vector<double> values = shown_values(ws);
+  double largest = 0, largest_magnitude = 0;
+  for (double v : values) {
+    largest = std::max(largest, v);
+    largest_magnitude = std::max(largest_magnitude, std::fabs(v));
+  }
   // Without a positive value the deepest stick is scaled to 130 pixels; an
   // all-zero grid has no scale and is drawn flat.
   if (largest > 0)
@@ -89,7 +121,7 @@ void display_with_time(Console& con, TwoDWorkspace& ws) {
     ws.plot_scale = scale_for(largest_magnitude);
   else
     ws.plot_scale = 0;
-  draw_stick_plot(con, ws);
+  draw_sticks(con, ws, values);
   console_locate(con, 1, 1);
   console_print(con, "TIME = ", ws.stopwatch.elapsed_seconds);
 }

@@ -1,5 +1,7 @@
 #include "imaging/two_d_workspace.h"
 
+#include "transform/range_guard.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -103,20 +105,25 @@ void show_pass(Console& con, TwoDWorkspace& ws, bool magnitude_only) {
   restart_stopwatch(con, ws.stopwatch);
 }
 
-// Transposes the M x M area of a grid array (pitch M + 1) into a contiguous
-// M x M block, or back, in tiles that stay in the cache.
-void transpose_area(float* grid, std::ptrdiff_t pitch, float* block, int m, bool into_block) {
-  constexpr int tile = 32;
-  for (int i0 = 0; i0 < m; i0 += tile)
-    for (int j0 = 0; j0 < m; j0 += tile) {
-      const int i1 = std::min(m, i0 + tile), j1 = std::min(m, j0 + tile);
-      for (int i = i0; i < i1; ++i)
-        for (int j = j0; j < j1; ++j) {
-          float& g = grid[i * pitch + j];
-          float& b = block[std::ptrdiff_t(j) * m + i];
-          if (into_block) b = g; else g = b;
-        }
+// The lines along the first index are taken a strip of this many at a time
+// into a small block that stays in the cache: each strip's lines are copied
+// out of the rows, transformed contiguously and put back.
+// The block's lines stand a little more than M apart, so that they do not all
+// fall into the same cache sets.
+constexpr int strip_lines = 8;
+std::ptrdiff_t strip_pitch(int m) { return std::ptrdiff_t(m) + 16; }
+
+void copy_strip(float* grid, std::ptrdiff_t pitch, float* block, int m, int first_line,
+                int lines, bool into_block) {
+  const std::ptrdiff_t line = strip_pitch(m);
+  for (int n = 0; n < m; ++n) {
+    float* row = grid + n * pitch + first_line;
+    if (into_block) {
+      for (int l = 0; l < lines; ++l) block[l * line + n] = row[l];
+    } else {
+      for (int l = 0; l < lines; ++l) row[l] = block[l * line + n];
     }
+  }
 }
 
 }  // namespace
@@ -139,46 +146,62 @@ void negate_odd_along_first_index(TwoDWorkspace& ws, int line) {
              row_pitch(ws), ws.grid_size);
 }
 
-void fft_pass_second_index(Console& con, TwoDWorkspace& ws) {
-  console_clear(con);
+namespace {
+
+// Lines `first` .. `first + count - 1` of a pass, starting `pitch` floats
+// apart from re and im: each one's progress number, then its transform, with
+// the (-1)^n step of the sign form before a forward and after an inverse
+// transform.
+void transform_line_block(Console& con, TwoDWorkspace& ws, PassProgress& progress, float* re,
+                          float* im, std::ptrdiff_t pitch, int first, int count) {
   const bool sign_form = ws.form() == TransformForm::sign;
   const int m = ws.grid_size;
-  float* re = raw_grid(ws.grid.real_grid);
-  float* im = raw_grid(ws.grid.imag_grid);
-  PassProgress progress;
-  for (int line = 0; line < m; ++line) {
-    progress.show(con, line);
-    float* line_re = re + line * row_pitch(ws);
-    float* line_im = im + line * row_pitch(ws);
+  for (int l = 0; l < count; ++l) {
+    progress.show(con, first + l);
+    float* line_re = re + l * pitch;
+    float* line_im = im + l * pitch;
     if (sign_form && ws.show_magnitude == 1) negate_odd(line_re, line_im, 1, m);
     complex_fft_line(line_re, line_im, 1, ws.size_exponent, ws.twiddles, ws.transform_sign,
                      ws.stage_divisor);
     if (sign_form && ws.show_magnitude == 0) negate_odd(line_re, line_im, 1, m);
   }
+}
+
+}  // namespace
+
+void transform_lines(Console& con, TwoDWorkspace& ws, bool along_second_index) {
+  float* re = raw_grid(ws.grid.real_grid);
+  float* im = raw_grid(ws.grid.imag_grid);
+  const int m = ws.grid_size;
+  const std::ptrdiff_t pitch = row_pitch(ws);
+  PassProgress progress;
+  if (along_second_index) {
+    transform_line_block(con, ws, progress, re, im, pitch, 0, m);
+    return;
+  }
+  // Reading the lines along the first index in place would step M + 1 floats
+  // at a time; the strips give the same stored values.
+  const int lines = std::min(m, strip_lines);
+  const std::size_t block_size = std::size_t(lines) * std::size_t(strip_pitch(m));
+  std::vector<float> block_re(block_size), block_im(block_size);
+  for (int first = 0; first < m; first += lines) {
+    copy_strip(re, pitch, block_re.data(), m, first, lines, true);
+    copy_strip(im, pitch, block_im.data(), m, first, lines, true);
+    transform_line_block(con, ws, progress, block_re.data(), block_im.data(), strip_pitch(m),
+                         first, lines);
+    copy_strip(re, pitch, block_re.data(), m, first, lines, false);
+    copy_strip(im, pitch, block_im.data(), m, first, lines, false);
+  }
+}
+
+void fft_pass_second_index(Console& con, TwoDWorkspace& ws) {
+  console_clear(con);
+  transform_lines(con, ws, true);
   show_pass(con, ws, false);
 }
 
-// The lines along the first index are the rows of a transposed copy, so the
-// transform reads them contiguously; the stored values are those of the
-// strided lines.
 void fft_pass_first_index(Console& con, TwoDWorkspace& ws) {
-  const bool sign_form = ws.form() == TransformForm::sign;
-  const int m = ws.grid_size;
-  std::vector<float> block_re(std::size_t(m) * m), block_im(std::size_t(m) * m);
-  transpose_area(raw_grid(ws.grid.real_grid), row_pitch(ws), block_re.data(), m, true);
-  transpose_area(raw_grid(ws.grid.imag_grid), row_pitch(ws), block_im.data(), m, true);
-  PassProgress progress;
-  for (int line = 0; line < m; ++line) {
-    progress.show(con, line);
-    float* line_re = block_re.data() + std::ptrdiff_t(line) * m;
-    float* line_im = block_im.data() + std::ptrdiff_t(line) * m;
-    if (sign_form && ws.show_magnitude == 1) negate_odd(line_re, line_im, 1, m);
-    complex_fft_line(line_re, line_im, 1, ws.size_exponent, ws.twiddles, ws.transform_sign,
-                     ws.stage_divisor);
-    if (sign_form && ws.show_magnitude == 0) negate_odd(line_re, line_im, 1, m);
-  }
-  transpose_area(raw_grid(ws.grid.real_grid), row_pitch(ws), block_re.data(), m, false);
-  transpose_area(raw_grid(ws.grid.imag_grid), row_pitch(ws), block_im.data(), m, false);
+  transform_lines(con, ws, false);
   show_pass(con, ws, ws.transform_sign == inverse_sign);
 }
 
@@ -236,11 +259,33 @@ void run_transform(Console& con, TwoDWorkspace& ws, int transform_sign) {
   input_line(con, "ENTER TO CONTINUE", {answer});
 }
 
+// A result beyond the single range (an inverse of large values, or a forward
+// transform of values near the top of the range) puts the grid, the settings
+// and the time of the last transform back and says so.
+void guarded_transform(Console& con, TwoDWorkspace& ws, int transform_sign) {
+  const int old_sign = ws.transform_sign, old_divisor = ws.stage_divisor;
+  const Single old_shown = ws.show_magnitude;
+  if (run_within_single_range(
+          con, {float_span(ws.grid.real_grid), float_span(ws.grid.imag_grid)},
+          &ws.stopwatch.elapsed_seconds,
+          {.line = "VALUES TOO LARGE TO TRANSFORM - DATA KEPT", .clear_screen = true},
+          [&] { run_transform(con, ws, transform_sign); }))
+    return;
+  ws.transform_sign = old_sign;
+  ws.stage_divisor = old_divisor;
+  ws.show_magnitude = old_shown;
+  ws.stopwatch.running = false;
+}
+
 }  // namespace
 
-void transform_forward_2d(Console& con, TwoDWorkspace& ws) { run_transform(con, ws, forward_sign); }
+void transform_forward_2d(Console& con, TwoDWorkspace& ws) {
+  guarded_transform(con, ws, forward_sign);
+}
 
-void transform_inverse_2d(Console& con, TwoDWorkspace& ws) { run_transform(con, ws, inverse_sign); }
+void transform_inverse_2d(Console& con, TwoDWorkspace& ws) {
+  guarded_transform(con, ws, inverse_sign);
+}
 
 void pause_with_empty_prompt(Console& con) {
   std::string answer;

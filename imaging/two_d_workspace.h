@@ -97,6 +97,11 @@ struct PassProgress {
   void show(Console& con, int line);
 };
 
+// The computing of one pass: every line along the second index (rows) or the
+// first (columns), after its progress number, transformed with
+// ws.transform_sign and ws.stage_divisor. No plot, no clearing, no stopwatch.
+void transform_lines(Console& con, TwoDWorkspace& ws, bool along_second_index);
+
 // The passes: every line along the second index (rows), or along the first
 // (columns), transformed with ws.transform_sign and ws.stage_divisor; then the
 // stopwatch stops, the plot is drawn, a key is waited for, the screen cleared

@@ -1,0 +1,108 @@
+// The swap form's computing at M = 512 beside FFTW's single-precision
+// two-dimensional transform, and the time of one relief plot at that size.
+#include <fftw3.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ctime>
+#include <cstdio>
+#include <functional>
+#include <random>
+
+#include "imaging/tests/two_d_fixture.h"
+
+namespace dftlab::imaging {
+namespace {
+
+// The processor time of this thread: the machine is shared, and time spent
+// waiting for a core is not the program's.
+double thread_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Best of `runs` timings of `step`, each after `prepare`.
+template <typename Step>
+double best_time(int runs, Step step, const std::function<void()>& prepare = [] {}) {
+  double best = 1e9;
+  for (int run = 0; run < runs; ++run) {
+    prepare();
+    const double start = thread_seconds();
+    step();
+    best = std::min(best, thread_seconds() - start);
+  }
+  return best;
+}
+
+double fftw_2d_seconds(int m) {
+  fftwf_complex* in = fftwf_alloc_complex(std::size_t(m) * m);
+  fftwf_complex* out = fftwf_alloc_complex(std::size_t(m) * m);
+  fftwf_plan plan = fftwf_plan_dft_2d(m, m, in, out, FFTW_FORWARD, FFTW_MEASURE);
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> unit(-1, 1);
+  for (std::size_t k = 0; k < std::size_t(m) * m; ++k) {
+    in[k][0] = unit(rng);
+    in[k][1] = unit(rng);
+  }
+  const double best = best_time(5, [&] { fftwf_execute(plan); });
+  fftwf_destroy_plan(plan);
+  fftwf_free(in);
+  fftwf_free(out);
+  return best;
+}
+
+TEST(PerfTwoDTransform, SwapFormAt512ComesNearFftw) {
+  TwoDWorkspace ws = test::workspace(TwoDProgram::patternbench, 9);
+  std::mt19937 rng(4);
+  std::uniform_real_distribution<float> unit(-1, 1);
+  const auto random_grid = [&] {
+    test::fill(ws, [&](int, int) { return unit(rng); }, [&](int, int) { return unit(rng); });
+  };
+  double ours = 0;
+  const testing::RecordedRun run = test::run_with_keys("", [&](Console& con) {
+    screen_mode(con, 9, 1, 1);
+    ws.transform_sign = forward_sign;
+    ws.stage_divisor = 2;
+    ws.show_magnitude = 1;
+    ours = best_time(5, [&] {
+      console_clear(con);
+      swap_quadrants(ws);
+      transform_lines(con, ws, true);
+      console_clear(con);
+      transform_lines(con, ws, false);
+      swap_quadrants(ws);
+    }, random_grid);
+    exit_program(con);
+  }, false);
+  ASSERT_EQ(run.status, 0);
+  const double library = fftw_2d_seconds(512);
+  std::printf("swap form 512 x 512: %.2f ms, fftwf_plan_dft_2d: %.2f ms, ratio %.1f\n", ours * 1e3,
+              library * 1e3, ours / library);
+  // The aim is 6; the bound leaves room for a machine shared with other work.
+  EXPECT_LT(ours / library, 12);
+}
+
+TEST(PerfTwoDTransform, OneReliefPlotAt512ComesNearFiftyMilliseconds) {
+  for (TwoDProgram program : {TwoDProgram::picturebench, TwoDProgram::opticsbench}) {
+    TwoDWorkspace ws = test::workspace(program, 9);
+    std::mt19937 rng(6);
+    std::uniform_real_distribution<float> unit(-1, 1);
+    test::fill(ws, [&](int, int) { return unit(rng); }, [&](int, int) { return unit(rng); });
+    double plot = 0;
+    test::run_with_keys("", [&](Console& con) {
+      screen_mode(con, 9, 1, 1);
+      for (Single shown : {0, 1}) {
+        ws.show_magnitude = shown;
+        plot = std::max(plot, best_time(5, [&] { display_with_time(con, ws); }));
+      }
+      exit_program(con);
+    }, false);
+    std::printf("relief plot 512 x 512 (every stick up to 130 pixels): %.1f ms\n", plot * 1e3);
+    // The aim is 50 ms for this worst case; the bound leaves room for a shared machine.
+    EXPECT_LT(plot, 0.1);
+  }
+}
+
+}  // namespace
+}  // namespace dftlab::imaging
