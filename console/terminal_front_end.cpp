@@ -528,7 +528,9 @@ class TerminalFrontEnd final : public FrontEnd {
       int col = std::clamp(screen.cursor_col, 1, int(Screen::columns));
       out += "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H\x1b[?25h";
     }
-    write_all(out);
+    // One synchronised update, so a terminal that knows it shows the whole
+    // picture at once (others ignore the private mode).
+    write_all("\x1b[?2026h" + out + "\x1b[?2026l");
     shown_generation_ = screen.generation;
     shown_generation_valid_ = true;
     shown_cursor_row_ = screen.cursor_row;
