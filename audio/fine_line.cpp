@@ -1,6 +1,8 @@
 // The fine-line spectrum (main-menu key 8): the Fourier sum of the time signal
 // evaluated directly at frequencies a fraction of a bin apart, over a band
 // around a centre, drawn as a polyline with the largest line reported.
+#include <algorithm>
+
 #include "audio/soundbench.h"
 #include "transform/direct_sum.h"
 
@@ -105,6 +107,13 @@ std::vector<DirectSum> direct_sums_at(const State& st, const std::vector<Real>& 
   return out;
 }
 
+// Ends a readout line that is redrawn in place: blanks up to the last column
+// but one clear what a longer earlier value left there.
+void end_readout_line(Console& con) {
+  const int column = con.screen_output().column();
+  console_print(con, std::string(std::size_t(std::max(0, 79 - column)), ' '));
+}
+
 // One point of the sweep: the readouts, the polyline on to it, and the maximum.
 void draw_point(State& st, Single f, const DirectSum& sum, Single& previous_x,
                 Single& previous_height) {
@@ -113,7 +122,8 @@ void draw_point(State& st, Single f, const DirectSum& sum, Single& previous_x,
   const Real centre = fine.fine_centre_bin, bandwidth = fine.fine_bandwidth;
   console_locate(con, 1, 1);
   console_print(con, f, " COS COMPONENT =", sum.cos_component, comma, "SIN COMPONENT =",
-                sum.sin_component);
+                sum.sin_component, semicolon);
+  end_readout_line(con);
   const Single x = (f - centre + bandwidth) * Real(fine.fine_x_scale);
   const Single height = fine.fine_y_scale * sum.magnitude;
   graphics_line(con, plot_left + previous_x, plot_baseline - previous_height, plot_left + x,
@@ -125,7 +135,8 @@ void draw_point(State& st, Single f, const DirectSum& sum, Single& previous_x,
     fine.fine_f_at_max = f;
     console_locate(con, 2, 1);
     console_print(con, "YMAX =", fine.fine_ymax, comma, "@ F =",
-                  Real(fine.fine_f_at_max) / st.record_seconds);
+                  Real(fine.fine_f_at_max) / st.record_seconds, semicolon);
+    end_readout_line(con);
   }
 }
 

@@ -52,6 +52,27 @@ TEST(FineLineSpectrum, FindsAToneBetweenTwoBins) {
   EXPECT_EQ(row.substr(69, 4), " 104");
 }
 
+// A tone on bin 220: the largest line moves from 219.875 to 220, and the
+// shorter readout clears the digits of the longer one (as does the first row's
+// readout when its values shorten).
+TEST(FineLineSpectrum, ReadoutsRedrawnInPlaceKeepNoOldDigits) {
+  std::string screen;
+  const int status = run_on_state("220,2,8\r" "\r", [&](State& st) {
+    prepare_arrays(st, 10, N);
+    for (int i = 0; i < N; ++i) st.arrays.S[i] = std::lround(AMPLITUDE * std::sin(2 * M_PI * 220 * i / N));
+    show_fine_line_spectrum(st);
+    screen = st.con.screen().text();
+  });
+  ASSERT_EQ(status, 0);
+  std::istringstream rows(screen);
+  std::string first, second;
+  std::getline(rows, first);
+  std::getline(rows, second);
+  EXPECT_EQ(second.substr(second.find("@ F =")), "@ F = 220") << screen;
+  EXPECT_EQ(first.substr(0, 21), " 222  COS COMPONENT =") << screen;
+  EXPECT_EQ(std::count(first.begin(), first.end(), '='), 2) << screen;
+}
+
 // The centre line is 200 pixels high, so the polyline touches y = 100 at the
 // centre; it peaks at the tone and stays above the baseline.
 TEST(FineLineSpectrum, PolylineScaledToTheCentreLine) {
