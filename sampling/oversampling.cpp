@@ -9,8 +9,12 @@ namespace dftlab::oversampling {
 
 namespace {
 
-// A dot: a line whose two ends are equal.
-void dot(Console& con, Real x, Real y) { graphics_line(con, x, y, x, y); }
+// A dot: a line whose two ends are equal. A value so large that its
+// coordinate leaves the single range lies far off the screen, where nothing
+// would be drawn: such a dot is left out rather than ending the program.
+void dot(Console& con, Real x, Real y) {
+  if (fits_single(x) && fits_single(y)) graphics_line(con, x, y, x, y);
+}
 
 }  // namespace
 

@@ -114,6 +114,17 @@ TEST(Overcosine, AnalysisAfterOversamplingRunsAtTheGrownSize) {
   EXPECT_EQ(pages, 6);
 }
 
+TEST(Overcosine, RepeatedInversesRefusedOnceBeyondSingleRange) {
+  std::string keys = start + analysis;
+  for (int pass = 0; pass < 60; ++pass) keys += "2\n";
+  const RecordedRun r = run_overcosine(keys + "5");
+  EXPECT_EQ(r.status, 0);
+  const Shot* refusal = r.first_with("VALUES TOO LARGE TO TRANSFORM - DATA KEPT");
+  ASSERT_NE(refusal, nullptr);
+  EXPECT_EQ(refusal->rows().back(), "ENTER TO CONTINUE?");
+  EXPECT_FALSE(r.seen("Overflow"));
+}
+
 TEST(Overcosine, OnlyCapitalYGivesTheGraph) {
   for (const char* answer : {"y", "n", ""}) {
     const RecordedRun r = run_overcosine(start + "3" + answer + "\n" + analysis + "5");
