@@ -442,6 +442,21 @@ TEST(BmpPictures, MalformedAndUnusualFilesLoadCorrectlyOrAreRefusedWithNothingCh
   }
 }
 
+// The header and palette are kept from the load: the save works after the
+// loaded file has gone.
+TEST(BmpPictures, ASaveNeedsNotTheLoadedFile) {
+  DriveFolder drive;
+  write_file(drive / "GONE.BMP", bmp_file());
+  Bench b;
+  ASSERT_EQ(run_on(b, load_keys("GONE") + "n", [&](Console& con, Bench& b) {
+              load(con, b);
+              std::filesystem::remove(drive / "GONE.BMP");
+              save(con, b);
+            }).status, 0);
+  EXPECT_FALSE(std::filesystem::exists(drive / "GONE.BMP")) << "no file is made in its place";
+  EXPECT_TRUE(read_file(drive / "DGONE.BMP") == bmp_file());
+}
+
 // The top-down picture is saved top-down, with the sizes of the file written.
 TEST(BmpPictures, ASavedHeaderCarriesItsSizesAndTheHeightsSign) {
   DriveFolder drive;
