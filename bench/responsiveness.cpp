@@ -15,6 +15,7 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <sstream>
 
 #include "audio/soundbench.h"
 #include "bench/bench.h"
@@ -176,14 +177,11 @@ std::vector<Figure> soundbench_key_figures() {
 
 std::vector<Figure> first_screen_figures() {
   namespace fs = std::filesystem;
+  // The suite's programs as the build lists them, in name order.
   std::set<std::string> programs;
-  for (const auto& entry : fs::recursive_directory_iterator(DFTLAB_SOURCE_DIR)) {
-    const std::string name = entry.path().filename().string();
-    const std::string folder = entry.path().parent_path().filename().string();
-    if (name.size() > 9 && name.ends_with("_main.cpp") && folder != "tests" &&
-        entry.path().string().find("/build") == std::string::npos)
-      programs.insert(name.substr(0, name.size() - 9));
-  }
+  std::stringstream list(DFTLAB_PROGRAMS);
+  for (std::string name; std::getline(list, name, ',');)
+    if (!name.empty()) programs.insert(name);
   const fs::path work = fs::temp_directory_path() / ("dftlab-bench-" + std::to_string(getpid()));
   fs::create_directories(work);
   std::vector<Figure> figures;

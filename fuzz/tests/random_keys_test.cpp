@@ -58,20 +58,13 @@ uint32_t stable_hash(const std::string& text) {
   return h;
 }
 
-// The programs of the suite: NAME for every NAME_main.cpp of the program folders.
+// The programs of the suite (DFTLAB_PROGRAMS, from the build: NAME for every
+// NAME_main.cpp of the program folders), in name order.
 std::vector<std::string> suite_programs() {
   std::vector<std::string> names;
-  std::stringstream folders(DFTLAB_PROGRAM_FOLDERS);
-  for (std::string folder; std::getline(folders, folder, ',');) {
-    const fs::path dir = fs::path(DFTLAB_SOURCE_DIR) / folder;
-    if (!fs::is_directory(dir)) continue;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-      const std::string file = entry.path().filename();
-      const std::string suffix = "_main.cpp";
-      if (file.size() > suffix.size() && file.ends_with(suffix))
-        names.push_back(file.substr(0, file.size() - suffix.size()));
-    }
-  }
+  std::stringstream list(DFTLAB_PROGRAMS);
+  for (std::string name; std::getline(list, name, ',');)
+    if (!name.empty()) names.push_back(name);
   std::sort(names.begin(), names.end());
   return names;
 }
