@@ -1,6 +1,7 @@
 // make_demo_files DIR: writes the demo .WAV files of soundbench that DIR lacks,
 // made here from formulas: a chord, single tones, a voice-like glide, a stereo
-// pair and an 8-bit tone, at 8000 and 22050 Hz. A file already there is kept.
+// pair and an 8-bit tone, at 8000 and 22050 Hz; and picturebench's 64 x 64
+// 8-bit grey picture PICTURE.BMP. A file already there is kept.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "console/testing/wave_bytes.h"
+#include "fuzz/bad_bmp_files.h"
 #include "tools/demo_file.h"
 
 namespace {
@@ -66,6 +68,24 @@ const std::vector<Demo> demos = {
     {"TONE8BIT.WAV", 8000, 1, 8, 0.5, [](int, double t) { return 0.6 * tone(1000, t); }},
 };
 
+// A 64 x 64 grey picture with levels 0 to 255: a bright disc, a dark block and
+// a patch of bars on a diagonal gradient; rows from the bottom up, as a .BMP
+// holds them, after a grey palette of 256 entries.
+std::string picture_bytes() {
+  constexpr int side = 64;
+  std::string rows;
+  for (int file_row = 0; file_row < side; ++file_row)
+    for (int x = 0; x < side; ++x) {
+      const int y = side - 1 - file_row;
+      int level = 40 + 60 * (x + y) / (2 * (side - 1));
+      if ((x - 40) * (x - 40) + (y - 22) * (y - 22) <= 100) level = 255;
+      if (x >= 8 && x <= 22 && y >= 36 && y <= 56) level = 0;
+      if (x >= 42 && x <= 59 && y >= 40 && y <= 58) level = x / 2 % 2 ? 200 : 120;
+      rows += char(level);
+    }
+  return dftlab::fuzzing::bmp_headers({}, int64_t(rows.size())) + rows;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,5 +97,7 @@ int main(int argc, char** argv) {
   for (const Demo& d : demos)
     if (!dftlab::tools::write_missing_file("make_demo_files", folder + "/" + d.name, wave_bytes(d)))
       return 1;
+  if (!dftlab::tools::write_missing_file("make_demo_files", folder + "/PICTURE.BMP", picture_bytes()))
+    return 1;
   return 0;
 }
