@@ -1,6 +1,8 @@
 // opticsbench: optical test patterns (sinc family, stars, discs, slits, Bessel
 // and Gaussian functions) and a table of phases, transformed in the swap form.
+#include "imaging/optical_generators.h"
 #include "imaging/pattern_generators.h"
+#include "imaging/phase_table.h"
 #include "imaging/two_d_programs.h"
 
 namespace dftlab::opticsbench {
@@ -17,10 +19,10 @@ void run_function_menu(Console& con, TwoDWorkspace& ws) {
       {[&] { generate_sinc_squared(con, ws); }, [&] { generate_star(con, ws); },
        [&] { generate_double_star(con, ws); },
        [&] { generate_circ(con, ws, CircCentre::relative_to_grid_centre); },
-       [&] { menu_no_op(con); },  // generate_diffraction_test
+       [&] { generate_diffraction_test(con, ws); },
        [&] { generate_sinc(con, ws); },
-       [&] { menu_no_op(con); },    // generate_bessel_series
-       [&] { menu_no_op(con); }});  // generate_gaussian
+       [&] { generate_bessel_series(con, ws); },
+       [&] { generate_gaussian(con, ws); }});
 }
 
 void run(Console& con) {
@@ -31,7 +33,7 @@ void run(Console& con) {
                  " 4 = PRINT FUNCTION" "   ", " 9 = EXIT" "              "},
                 {[&] { run_function_menu(con, ws); }, [&] { transform_forward_2d(con, ws); },
                  [&] { transform_inverse_2d(con, ws); },
-                 [&] { menu_no_op(con); }});  // print_phase_table
+                 [&] { print_phase_table(con, ws); }});
 }
 
 }  // namespace dftlab::opticsbench

@@ -1,5 +1,6 @@
 // patternbench: test patterns (sinusoidal bars, sinc squared, Bessel
 // functions, discs, stars), transformed in the swap form.
+#include "imaging/optical_generators.h"
 #include "imaging/pattern_generators.h"
 #include "imaging/two_d_programs.h"
 
@@ -14,10 +15,10 @@ void run_function_menu(Console& con, TwoDWorkspace& ws) {
       {" 1 = SINUSOIDAL BARS FUNCTION      2 = SINC^2 FUNCTION",
        " 3 = BESSEL FUNCTION               4 = BESSEL II",
        " 5 = CIRCULAR FUNCTION             6 = STAR FUNCTION:", function_menu_exit},
-      {[&] { menu_no_op(con); },  // generate_sinusoidal_bars
+      {[&] { generate_sinusoidal_bars(con, ws); },
        [&] { generate_sinc_squared(con, ws); },
-       [&] { menu_no_op(con); },  // generate_bessel_series
-       [&] { menu_no_op(con); },  // generate_bessel_disc_synthesis
+       [&] { generate_bessel_series(con, ws); },
+       [&] { generate_bessel_disc_synthesis(con, ws); },
        [&] { generate_circ(con, ws, CircCentre::absolute); },
        [&] { generate_star(con, ws); }});
 }
