@@ -9,6 +9,14 @@
 
 namespace dftlab::bench {
 
+// The transform rows of the table pair benchmarks by name, each with one
+// argument, the exponent of N (or of M): ours beside FFTW's, for example
+// real_pair / fftw_real_pair, table_pair / fftw_real_pair, complex_transform /
+// fftw_complex_transform, halfrate_forward / fftw_real_forward and
+// two_d_transform / fftw_two_d_transform. A benchmark that sets the counter
+// "transforms" is divided by it. Each runs five repetitions; a figure is their
+// median.
+
 // A headless console for the timed transform entries, which read its clock.
 Console& bench_console();
 

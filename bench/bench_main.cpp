@@ -2,12 +2,14 @@
 // beside FFTW and the responsiveness figures.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <sys/utsname.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "bench/bench.h"
 
@@ -20,21 +22,33 @@ Console& bench_console() {
 
 namespace {
 
-// Keeps the time per iteration (microseconds) of every benchmark run by name,
-// divided by its "transforms" counter where it has one.
+// Keeps the time per iteration (microseconds) of every repetition of every
+// benchmark by name ("real_pair/14"), divided by its "transforms" counter where it
+// has one; a figure is the median of its repetitions.
 class CollectingReporter : public benchmark::ConsoleReporter {
  public:
-  std::map<std::string, double> microseconds;
+  std::map<std::string, std::vector<double>> microseconds;
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
       double per = 1;
       if (auto it = run.counters.find("transforms"); it != run.counters.end()) per = it->second;
-      microseconds[run.benchmark_name()] =
-          run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kMicrosecond) /
-          benchmark::GetTimeUnitMultiplier(run.time_unit) / per;
+      const std::string name =
+          run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+      microseconds[name].push_back(run.GetAdjustedRealTime() *
+                                   benchmark::GetTimeUnitMultiplier(benchmark::kMicrosecond) /
+                                   benchmark::GetTimeUnitMultiplier(run.time_unit) / per);
     }
+  }
+  // The median of the repetitions of `name`; below 0 when it did not run.
+  double median(const std::string& name) const {
+    const auto it = microseconds.find(name);
+    if (it == microseconds.end() || it->second.empty()) return -1;
+    std::vector<double> v = it->second;
+    std::sort(v.begin(), v.end());
+    const std::size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
   }
 };
 
@@ -58,20 +72,31 @@ std::string machine_line() {
          u.sysname + " " + u.release;
 }
 
-void print_transform_rows(const CollectingReporter& r, const char* title, const char* ours,
-                          const char* library, double target_ratio) {
-  for (int q : {10, 12, 14}) {
+// One row group of the table: our benchmark beside the library's at each size,
+// the target ratio judged at one size.
+struct TransformRows {
+  const char* title;
+  const char* ours;
+  const char* library;
+  std::vector<int> exponents;
+  int judged_exponent;
+  double target_ratio;
+};
+
+void print_transform_rows(const CollectingReporter& r, const TransformRows& rows) {
+  for (int q : rows.exponents) {
     const std::string arg = "/" + std::to_string(q);
-    const auto a = r.microseconds.find(ours + arg), b = r.microseconds.find(library + arg);
-    if (a == r.microseconds.end() || b == r.microseconds.end()) continue;
-    const double ratio = a->second / b->second;
-    const bool judged = q == 14;
-    std::printf("| %-27s | %6d | %10.1f | %9.2f | %6.1f | %-12s |\n", title, 1 << q, a->second,
-                b->second, ratio,
-                judged ? (std::string(ratio < target_ratio ? "met" : "MISSED") + " (< " +
-                          std::to_string(int(target_ratio)) + "x)")
-                             .c_str()
-                       : "");
+    const double a = r.median(rows.ours + arg), b = r.median(rows.library + arg);
+    if (a < 0 || b < 0) continue;
+    const double ratio = a / b;
+    std::string target;
+    if (q == rows.judged_exponent) {
+      char bound[32];
+      std::snprintf(bound, sizeof bound, " (< %gx)", rows.target_ratio);
+      target = std::string(ratio < rows.target_ratio ? "met" : "MISSED") + bound;
+    }
+    std::printf("| %-28s | %6d | %10.1f | %9.2f | %6.1f | %-14s |\n", rows.title, 1 << q, a, b,
+                ratio, target.c_str());
   }
 }
 
@@ -100,14 +125,20 @@ int main(int argc, char** argv) {
   const std::vector<Figure> starts = first_screen_figures();
 
   std::printf("\nMachine: %s\n\n", machine_line().c_str());
-  std::printf("| %-27s | %6s | %10s | %9s | %6s | %-12s |\n", "transform", "N", "dftlab us",
-              "FFTW us", "ratio", "target");
-  std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(29, '-').c_str(), std::string(8, '-').c_str(),
+  std::printf("| %-28s | %6s | %10s | %9s | %6s | %-14s |\n", "transform (median of 5)", "N",
+              "dftlab us", "FFTW us", "ratio", "target");
+  std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(30, '-').c_str(), std::string(8, '-').c_str(),
               std::string(12, '-').c_str(), std::string(11, '-').c_str(),
-              std::string(8, '-').c_str(), std::string(14, '-').c_str());
-  print_transform_rows(reporter, "real pair (forward+inverse)", "real_pair", "fftw_real_pair", 20);
-  print_transform_rows(reporter, "complex (one transform)", "complex_transform",
-                       "fftw_complex_transform", 8);
+              std::string(8, '-').c_str(), std::string(16, '-').c_str());
+  // The rows of other transforms join by their benchmark names (bench.h).
+  const TransformRows rows[] = {
+      {"real pair (forward+inverse)", "real_pair", "fftw_real_pair", {10, 12, 14}, 14, 10},
+      {"table pair (forward+inverse)", "table_pair", "fftw_real_pair", {6, 9, 12}, 12, 10},
+      {"complex (one transform)", "complex_transform", "fftw_complex_transform", {10, 12, 14}, 14, 5},
+      {"halfrate forward", "halfrate_forward", "fftw_real_forward", {14}, 14, 10},
+      {"2-D transform (M x M)", "two_d_transform", "fftw_two_d_transform", {6, 8, 9}, 9, 6},
+  };
+  for (const TransformRows& r : rows) print_transform_rows(reporter, r);
   std::printf("\n| %-56s | %9s | %6s | %-6s |\n", "responsiveness (headless front end)", "worst ms",
               "target", "");
   std::printf("|%s|%s|%s|%s|\n", std::string(58, '-').c_str(), std::string(11, '-').c_str(),

@@ -1,5 +1,5 @@
-// Timings of the transforms beside FFTW in single precision, on the same inputs
-// and sizes; FFTW's plans are made with FFTW_MEASURE before any timing.
+// Timings of the transforms beside FFTW in single precision, on the same inputs,
+// sizes and directions; FFTW's plans are made with FFTW_MEASURE before any timing.
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
@@ -41,6 +41,27 @@ void real_pair(benchmark::State& state) {
   }
 }
 
+// The table-driven pair of the analysers, tables built to N/2 - 1 as they do.
+void table_pair(benchmark::State& state) {
+  const int q = int(state.range(0));
+  const PointCount p = make_point_count(q);
+  SpectrumArrays a;
+  array_dim(a.C, 0, p.n);
+  array_dim(a.S, 0, p.n);
+  TwiddleTables tables;
+  array_dim(tables.TC, 0, p.n / 2);
+  array_dim(tables.TS, 0, p.n / 2);
+  build_twiddle_tables(tables, p, p.half_minus_one);
+  const std::vector<float> x = random_values(p.n, 1);
+  for (int i = 0; i < p.n; ++i) a.S(i) = x[std::size_t(i)];
+  for (auto _ : state) {
+    real_fft_forward(a, p, tables);
+    real_fft_inverse(a, p, tables);
+    benchmark::DoNotOptimize(raw_floats(a.S));
+    benchmark::ClobberMemory();
+  }
+}
+
 // r2c then c2r; c2r writes a separate array, so the input stays the same.
 void fftw_real_pair(benchmark::State& state) {
   const int n = 1 << int(state.range(0));
@@ -64,9 +85,9 @@ void fftw_real_pair(benchmark::State& state) {
   fftwf_free(spectrum);
 }
 
-// A forward and an inverse transform per iteration (the forward scales by 1/NP,
-// the inverse does not, so the values stay the same size); the time per
-// transform is half the iteration.
+// A forward and an inverse transform per iteration through the entry the
+// programs call (the forward scales by 1/NP, the inverse does not, so the values
+// stay the same size); the figure is the time per transform.
 void complex_transform(benchmark::State& state) {
   const int exponent = int(state.range(0));
   const int n = 1 << exponent;
@@ -91,31 +112,47 @@ void complex_transform(benchmark::State& state) {
   state.counters["transforms"] = 2;
 }
 
-// c2c forward, out of place, so the input stays the same.
+// The same two directions: c2c forward into a second array, backward from it
+// into a third, so the input stays the same; the figure is the time per transform.
 void fftw_complex_transform(benchmark::State& state) {
   const int n = 1 << int(state.range(0));
   fftwf_complex* in = fftwf_alloc_complex(std::size_t(n));
+  fftwf_complex* spectrum = fftwf_alloc_complex(std::size_t(n));
   fftwf_complex* out = fftwf_alloc_complex(std::size_t(n));
-  fftwf_plan plan = fftwf_plan_dft_1d(n, in, out, FFTW_FORWARD, FFTW_MEASURE);
+  fftwf_plan forward = fftwf_plan_dft_1d(n, in, spectrum, FFTW_FORWARD, FFTW_MEASURE);
+  fftwf_plan inverse = fftwf_plan_dft_1d(n, spectrum, out, FFTW_BACKWARD, FFTW_MEASURE);
   const std::vector<float> re = random_values(n, 2), im = random_values(n, 3);
   for (int i = 0; i < n; ++i) {
     in[i][0] = re[std::size_t(i)];
     in[i][1] = im[std::size_t(i)];
   }
   for (auto _ : state) {
-    fftwf_execute(plan);
+    fftwf_execute(forward);
+    fftwf_execute(inverse);
     benchmark::DoNotOptimize(out);
     benchmark::ClobberMemory();
   }
-  fftwf_destroy_plan(plan);
+  state.counters["transforms"] = 2;
+  fftwf_destroy_plan(forward);
+  fftwf_destroy_plan(inverse);
   fftwf_free(in);
+  fftwf_free(spectrum);
   fftwf_free(out);
 }
 
-BENCHMARK(fftw_real_pair)->Arg(10)->Arg(12)->Arg(14)->Unit(benchmark::kMicrosecond);
-BENCHMARK(real_pair)->Arg(10)->Arg(12)->Arg(14)->Unit(benchmark::kMicrosecond);
-BENCHMARK(fftw_complex_transform)->Arg(10)->Arg(12)->Arg(14)->Unit(benchmark::kMicrosecond);
-BENCHMARK(complex_transform)->Arg(10)->Arg(12)->Arg(14)->Unit(benchmark::kMicrosecond);
+// Each figure is the median of the repetitions (bench_main.cpp).
+constexpr int repetitions = 5;
+
+BENCHMARK(fftw_real_pair)->Arg(6)->Arg(9)->Arg(10)->Arg(12)->Arg(14)
+    ->Repetitions(repetitions)->Unit(benchmark::kMicrosecond);
+BENCHMARK(real_pair)->Arg(10)->Arg(12)->Arg(14)
+    ->Repetitions(repetitions)->Unit(benchmark::kMicrosecond);
+BENCHMARK(table_pair)->Arg(6)->Arg(9)->Arg(12)
+    ->Repetitions(repetitions)->Unit(benchmark::kMicrosecond);
+BENCHMARK(fftw_complex_transform)->Arg(10)->Arg(12)->Arg(14)
+    ->Repetitions(repetitions)->Unit(benchmark::kMicrosecond);
+BENCHMARK(complex_transform)->Arg(10)->Arg(12)->Arg(14)
+    ->Repetitions(repetitions)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace dftlab::bench
