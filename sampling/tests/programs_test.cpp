@@ -1,14 +1,13 @@
 // The four programs as built, run as processes with their keys on standard
-// input from start to end, their screens read back from the screen log.
+// input from start to end, their screens read back as text.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
+
+#include "fuzz/tests/program_process.h"
 
 namespace {
 
@@ -18,8 +17,17 @@ struct ProgramCase {
   const char* program;
   const char* keys;
   int status;
-  const char* shown;  // a line of the screen log or of the last screen, on standard output
+  const char* shown;  // a line of a screen of the run
 };
+
+bool holds_line(const std::string& screens, const std::string& wanted) {
+  std::stringstream text(screens);
+  for (std::string line; std::getline(text, line);) {
+    line.erase(line.find_last_not_of(' ') + 1);
+    if (line == wanted) return true;
+  }
+  return false;
+}
 
 TEST(SamplingPrograms, RunHeadlessFromStartToEnd) {
   const ProgramCase cases[] = {
@@ -31,29 +39,14 @@ TEST(SamplingPrograms, RunHeadlessFromStartToEnd) {
       {"halfrate", "3\n12\n\n2", 0, "  0    +0.00000    +0.00000       4    +2.00000    +0.00000"},
       {"halfrate", "3\n11\n\n2", 0, "STOP in module HALFRATE at address 08A5:5FE5"},
   };
-  const fs::path work = fs::temp_directory_path() / ("sampling_programs_" + std::to_string(getpid()));
-  fs::create_directories(work);
+  const fs::path folder = fs::temp_directory_path() / ("sampling_programs_" + std::to_string(getpid()));
   for (const ProgramCase& c : cases) {
-    const fs::path log = work / (std::string(c.program) + ".log");
-    fs::remove(log);
-    const fs::path keys = work / "keys";
-    std::ofstream(keys, std::ios::binary) << c.keys;
-    const std::string command = "cd '" + work.string() + "' && DFTLAB_DISPLAY=headless DFTLAB_SCREEN_LOG='" +
-                                log.string() + "' '" + DFTLAB_BIN_DIR + "/" + c.program + "' <'" +
-                                keys.string() + "' >'" + (work / "out").string() + "' 2>/dev/null";
-    const int raw = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(raw)) << c.program;
-    EXPECT_EQ(WEXITSTATUS(raw), c.status) << c.program << " with " << c.keys;
-    std::stringstream text;
-    text << std::ifstream(log).rdbuf() << std::ifstream(work / "out").rdbuf();
-    bool found = false;
-    for (std::string line; std::getline(text, line);) {
-      line.erase(line.find_last_not_of(' ') + 1);
-      if (line == c.shown) found = true;
-    }
-    EXPECT_TRUE(found) << c.program << ": no line \"" << c.shown << "\" in its screen log";
+    dftlab::fuzzing::make_run_folder(folder);
+    const dftlab::fuzzing::ProcessRun run = dftlab::fuzzing::run_program_process(c.program, c.keys, folder);
+    EXPECT_TRUE(run.exited(c.status)) << c.program << " with " << c.keys << ": " << run.errors;
+    EXPECT_TRUE(holds_line(run.screen, c.shown)) << c.program << ": no line \"" << c.shown << "\"";
   }
-  fs::remove_all(work);
+  fs::remove_all(folder);
 }
 
 }  // namespace
