@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <bit>
 #include <cctype>
+#include <cmath>
+#include <cstdint>
 
 #include "illustrations/aliasdemo.h"
 #include "illustrations/impulsesum.h"
@@ -147,6 +149,52 @@ TEST(ImpulseSum, AsksAgainAboveTwenty) {
   EXPECT_TRUE(seen(run, "N MUST NOT EXCEED 20"));
   EXPECT_EQ(impulse_rows(run.last.text).size(), 16u);
   EXPECT_EQ(impulsesum::exponent_problem(20), "");
+}
+
+// The plain sums: every cosine with 64-bit mantissas, each partial sum stored.
+std::vector<float> plain_cosine_sums(const std::vector<float>& times, int32_t terms) {
+  std::vector<float> sums;
+  for (float t : times) {
+    dftlab::Single sum = 0;
+    for (int32_t k = 0; k < terms; ++k) sum = sum + dftlab::cosine(dftlab::Real(k) * t);
+    sums.push_back(sum.get());
+  }
+  return sums;
+}
+
+std::vector<uint32_t> bits_of(const std::vector<float>& values) {
+  std::vector<uint32_t> bits;
+  for (float v : values) bits.push_back(std::bit_cast<uint32_t>(v));
+  return bits;
+}
+
+// The program's sixteen times (the counter from 0 by PI/8 in single precision)
+// and others of every size, in one block and in a block only partly used.
+TEST(ImpulseSum, SumsAreTheSameBitsAsWithExtendedPrecision) {
+  std::vector<float> times;
+  dftlab::Single t;
+  for (dftlab::CountedLoop<dftlab::Single> rows(t, 0, dftlab::SINGLE_TWO_PI, dftlab::Real(dftlab::SINGLE_PI) / 8);
+       rows.more(); rows.next())
+    times.push_back(t.get());
+  ASSERT_EQ(times.size(), 16u);
+  const std::vector<float> others = {1e-7f, 0.001f, 0.1f, 1.5707964f, 3.1415927f, 100.5f, -2.25f, 12345.678f, 1e6f};
+  for (int32_t terms : {0, 1, 2, 3, 16, 17, 1000, 4096, 65536, 70001}) {
+    EXPECT_EQ(bits_of(impulsesum::cosine_sums(times, terms)), bits_of(plain_cosine_sums(times, terms)))
+        << terms << " terms";
+    EXPECT_EQ(bits_of(impulsesum::cosine_sums(others, terms)), bits_of(plain_cosine_sums(others, terms)))
+        << terms << " terms";
+  }
+}
+
+// N = 20: 2^24 terms, the table as the plain 64-bit-mantissa sums print it.
+TEST(ImpulseSum, TheLargestSizePrintsThePlainSums) {
+  auto run = run_headless("impulsesum", impulsesum::run, "20\r\r");
+  EXPECT_EQ(run.status, 0);
+  const std::vector<std::string> expected = {
+      "%16777216.00000", "    0.46676", "    0.46614", "    0.03787", "    0.44863", "    0.75340",
+      "    0.01544",     "    0.23339", "    0.91900", "    0.81498", "    0.09475", "    1.09987",
+      "   -0.17879",     "    0.79250", "    0.91559", "   -1.62621"};
+  EXPECT_EQ(impulse_rows(run.last.text), expected) << run.last.text;
 }
 
 // ----------------------------------------------------------------- aliasdemo
