@@ -37,11 +37,7 @@ struct Bench {
 
 testing::RecordedRun run_on(Bench& bench, const std::string& keys,
                             const std::function<void(Console&, Bench&)>& steps) {
-  return test::run_with_keys(keys, [&](Console& con) {
-    screen_mode(con, 9, 1, 1);
-    steps(con, bench);
-    exit_program(con);
-  }, false);
+  return test::run_on(bench, keys, steps);
 }
 
 const std::string load_keys(const std::string& name) { return name + "\r\r\r"; }

@@ -120,6 +120,18 @@ inline ChildEnd run_in_child(const std::function<int()>& body, long file_size_li
   return end;
 }
 
+// `steps` run on `bench` on the graphics screen with `keys`, then the program's
+// own end (status 0 when the keys sufficed, 3 when they ran out).
+template <typename Bench>
+testing::RecordedRun run_on(Bench& bench, const std::string& keys,
+                            const std::function<void(Console&, Bench&)>& steps) {
+  return run_with_keys(keys, [&](Console& con) {
+    screen_mode(con, 9, 1, 1);
+    steps(con, bench);
+    exit_program(con);
+  }, false);
+}
+
 // The grid's real parts (0..M-1 both ways) as floats, row-major.
 inline std::vector<float> real_parts(const TwoDWorkspace& ws) {
   std::vector<float> values;

@@ -25,13 +25,9 @@ struct Bench {
       : ws(test::workspace(program, exponent)) {}
 };
 
-testing::RecordedRun run_on(Bench& b, const std::string& keys,
+testing::RecordedRun run_on(Bench& bench, const std::string& keys,
                             const std::function<void(Console&, Bench&)>& steps) {
-  return test::run_with_keys(keys, [&](Console& con) {
-    screen_mode(con, 9, 1, 1);
-    steps(con, b);
-    exit_program(con);
-  }, false);
+  return test::run_on(bench, keys, steps);
 }
 
 void fill_all(TwoDWorkspace& ws, Real re, Real im) {
