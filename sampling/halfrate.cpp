@@ -1,6 +1,7 @@
 #include "sampling/halfrate.h"
 
 #include <cmath>
+#include <vector>
 
 #include "console/menus.h"
 #include "sampling/sampling_common.h"
@@ -10,29 +11,60 @@ namespace dftlab::halfrate {
 
 namespace {
 
+// The cosines of the triangle wave from angle-sum tables. With K1 = TWO_PI / N
+// (exact: N is a power of two) and m = k i = a N + b, the angle is
+// K1 m = TWO_PI a + K1 b exactly, so cos(K1 m) = cos(TWO_PI a) cos(K1 b) -
+// sin(TWO_PI a) sin(K1 b). Each table entry is its 64-bit-mantissa value
+// rounded to double, so a cosine from the tables is within 7 x 2^-53 of the
+// exact one.
+class TriangleCosines {
+ public:
+  explicit TriangleCosines(const PointCount& p) : q_(p.q), mask_(p.n - 1) {
+    const Real whole_turn = Real(TWO_PI), angle_step = p.angle_step;
+    for (int a = 0; a < p.half; ++a) {
+      turn_cos_.push_back(double(std::cos(whole_turn * a)));
+      turn_sin_.push_back(double(std::sin(whole_turn * a)));
+    }
+    for (int b = 0; b < p.n; ++b) {
+      step_cos_.push_back(double(std::cos(angle_step * b)));
+      step_sin_.push_back(double(std::sin(angle_step * b)));
+    }
+  }
+  // cos(K1 m) for 0 <= m < N N / 2.
+  double cos_of(int m) const {
+    const int a = m >> q_, b = m & mask_;
+    return turn_cos_[a] * step_cos_[b] - turn_sin_[a] * step_sin_[b];
+  }
+
+ private:
+  int q_, mask_;
+  std::vector<double> turn_cos_, turn_sin_, step_cos_, step_sin_;
+};
+
 // The new value of S(i) after the term of harmonic k, cos(K1 k i) / k^2 + S(i),
-// rounded to single precision. K1 k i is exact in double (a 24-bit K1 times a
-// product below 2^28), and the double sum lies within 2^-50 of the sum of the
-// magnitudes of its terms from the 64-bit-mantissa value; where the ends of that
-// interval round to different singles the term is evaluated with 64-bit mantissas.
-float add_triangle_term(float angle_step, int k, int i, float sum) {
+// rounded to single precision as with 64-bit mantissas. In double the value
+// lies within 2^-48 (1/k^2 + |S(i)|) of the 64-bit-mantissa one (the tables'
+// 7 x 2^-53 over k^2, the division and the sum); where the ends of that
+// interval round to different singles the term is evaluated with 64-bit
+// mantissas.
+float add_triangle_term(const TriangleCosines& cosines, Real angle_step, int k, int i, float sum) {
   const double k_squared = double(k) * k;
-  const double term = std::cos(double(angle_step) * k * i) / k_squared;
-  const double value = term + sum;
-  const double margin = (std::fabs(term) + std::fabs(double(sum))) * 0x1p-50;
+  const double value = cosines.cos_of(k * i) / k_squared + sum;
+  const double margin = (1 / k_squared + std::fabs(double(sum))) * 0x1p-48;
   const float low = float(value - margin), high = float(value + margin);
   if (low == high) return low;
-  return float(std::cos(Real(angle_step) * k * i) / (Real(k) * k) + sum);
+  return float(std::cos(angle_step * k * i) / (Real(k) * k) + sum);
 }
 
 }  // namespace
 
 void make_triangle_wave(State& st) {
-  const float angle_step = st.points.angle_step.get();
+  const TriangleCosines cosines(st.points);
   for (int i = 0; i < st.points.n; ++i) {
     st.arrays.C(i) = 0;
     float sum = 0;
-    for (int k = 1; k <= st.points.half; k += 2) sum = add_triangle_term(angle_step, k, i, sum);
+    for (int k = 1; k <= st.points.half; k += 2)
+      sum = add_triangle_term(cosines, st.points.angle_step, k, i, sum);
     st.arrays.S(i) = sum;
   }
 }
