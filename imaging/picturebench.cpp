@@ -11,9 +11,9 @@ namespace dftlab::picturebench {
 using namespace imaging;
 
 void run_function_menu(Console& con, TwoDWorkspace& ws) {
-  imaging::run_function_menu(con, ws, {" 1 = BESSEL FUNCTION               2 = GAUSSAIN", function_menu_exit},
-                    {[&] { generate_bessel_series(con, ws); },
-                     [&] { generate_gaussian(con, ws); }});
+  imaging::run_function_menu(
+      con, ws, {" 1 = BESSEL FUNCTION               2 = GAUSSAIN", function_menu_exit},
+      {[&] { generate_bessel_series(con, ws); }, [&] { generate_gaussian(con, ws); }});
 }
 
 void run(Console& con) {

@@ -42,7 +42,8 @@ void run_function_menu(Console& con, TwoDWorkspace& ws, MenuEntries lines, MenuT
 }
 
 void run_sinc_function_menu(Console& con, TwoDWorkspace& ws) {
-  run_function_menu(con, ws, {" 1 = GENERATE SINC^2 FUNCTION      2 = SINC FUNCTION", function_menu_exit},
+  run_function_menu(con, ws,
+                    {" 1 = GENERATE SINC^2 FUNCTION      2 = SINC FUNCTION", function_menu_exit},
                     {[&] { generate_sinc_squared(con, ws); }, [&] { generate_sinc(con, ws); }});
 }
 

@@ -14,11 +14,14 @@ namespace {
 // Runs one generator on its typed lines; the pause that ends it included.
 testing::RecordedRun generate(TwoDWorkspace& ws, const std::string& keys,
                               const std::function<void(Console&, TwoDWorkspace&)>& generator) {
-  return test::run_with_keys(keys, [&](Console& con) {
-    screen_mode(con, 9, 1, 1);
-    generator(con, ws);
-    exit_program(con);
-  }, false);
+  return test::run_with_keys(
+      keys,
+      [&](Console& con) {
+        screen_mode(con, 9, 1, 1);
+        generator(con, ws);
+        exit_program(con);
+      },
+      false);
 }
 
 bool imaginary_part_zero(const TwoDWorkspace& ws) {
@@ -100,7 +103,8 @@ TEST(Star, HeightMSquaredAtItsLocationAndNothingElse) {
   struct Case {
     const char* keys;
     int row, column;
-  } cases[] = {{"0,0\r\r", 32, 32}, {"11.5,-4\r\r", 20, 28}, {"32,31\r\r", 0, 63}, {"-31,-32\r\r", 63, 0}};
+  } cases[] = {
+      {"0,0\r\r", 32, 32}, {"11.5,-4\r\r", 20, 28}, {"32,31\r\r", 0, 63}, {"-31,-32\r\r", 63, 0}};
   for (const Case& c : cases) {
     TwoDWorkspace ws = test::workspace(TwoDProgram::patternbench, 6);
     ws.grid.real_grid(1, 1) = 9;
@@ -116,7 +120,8 @@ TEST(Star, HeightMSquaredAtItsLocationAndNothingElse) {
 TEST(Star, ALocationOutsideTheGridOrOnItsBorderIsAskedAgain) {
   for (const char* outside : {"-32,0", "0,32", "33,0", "0,-33", "1E30,0"}) {
     TwoDWorkspace ws = test::workspace(TwoDProgram::opticsbench, 6);
-    const testing::RecordedRun run = generate(ws, std::string(outside) + "\r0,0\r\r", generate_star);
+    const testing::RecordedRun run =
+        generate(ws, std::string(outside) + "\r0,0\r\r", generate_star);
     ASSERT_EQ(run.status, 0) << outside;
     EXPECT_TRUE(run.seen("LOCATION OUTSIDE THE GRID")) << outside;
     EXPECT_EQ(ws.grid.real_grid(32, 32), 4096);
@@ -131,24 +136,32 @@ int disc_points(const TwoDWorkspace& ws) {
   int count = 0;
   for (int i = 0; i < ws.grid_size; ++i)
     for (int j = 0; j < ws.grid_size; ++j)
-      if (ws.grid.real_grid(i, j) == ws.grid_size) ++count;
-      else if (ws.grid.real_grid(i, j) != 0) return -1;
+      if (ws.grid.real_grid(i, j) == ws.grid_size)
+        ++count;
+      else if (ws.grid.real_grid(i, j) != 0)
+        return -1;
   return count;
 }
 
 TEST(Circ, EachProgramsCentreRule) {
   TwoDWorkspace optics = test::workspace(TwoDProgram::opticsbench, 5);
-  ASSERT_EQ(generate(optics, "1\r0,0\r\r", [](Console& con, TwoDWorkspace& ws) {
-              generate_circ(con, ws, CircCentre::relative_to_grid_centre);
-            }).status, 0);
+  ASSERT_EQ(generate(optics, "1\r0,0\r\r",
+                     [](Console& con, TwoDWorkspace& ws) {
+                       generate_circ(con, ws, CircCentre::relative_to_grid_centre);
+                     })
+                .status,
+            0);
   EXPECT_EQ(disc_points(optics), 5);  // the centre and its four neighbours
   EXPECT_EQ(optics.grid.real_grid(16, 16), 32);
   EXPECT_EQ(optics.grid.real_grid(17, 16), 32);
 
   TwoDWorkspace pattern = test::workspace(TwoDProgram::patternbench, 5);
-  ASSERT_EQ(generate(pattern, "2\r3,0\r\r", [](Console& con, TwoDWorkspace& ws) {
-              generate_circ(con, ws, CircCentre::absolute);
-            }).status, 0);
+  ASSERT_EQ(generate(pattern, "2\r3,0\r\r",
+                     [](Console& con, TwoDWorkspace& ws) {
+                       generate_circ(con, ws, CircCentre::absolute);
+                     })
+                .status,
+            0);
   // About row 0, column 3: X belongs to the second index.
   EXPECT_EQ(pattern.grid.real_grid(0, 3), 32);
   EXPECT_EQ(pattern.grid.real_grid(2, 3), 32);
@@ -160,16 +173,19 @@ TEST(Circ, EachProgramsCentreRule) {
 
 TEST(Circ, DiameterZeroOnAndOffAGridPointAndANegativeOneAskedAgain) {
   TwoDWorkspace on = test::workspace(TwoDProgram::patternbench, 4);
-  ASSERT_EQ(generate(on, "0\r5,6\r\r", [](Console& con, TwoDWorkspace& ws) {
-              generate_circ(con, ws, CircCentre::absolute);
-            }).status, 0);
+  ASSERT_EQ(generate(on, "0\r5,6\r\r",
+                     [](Console& con, TwoDWorkspace& ws) {
+                       generate_circ(con, ws, CircCentre::absolute);
+                     })
+                .status,
+            0);
   EXPECT_EQ(disc_points(on), 1);
   EXPECT_EQ(on.grid.real_grid(6, 5), 16);
 
   TwoDWorkspace off = test::workspace(TwoDProgram::patternbench, 4);
-  const testing::RecordedRun run = generate(off, "-1\r0\r5.5,6\r\r", [](Console& con, TwoDWorkspace& ws) {
-    generate_circ(con, ws, CircCentre::absolute);
-  });
+  const testing::RecordedRun run = generate(
+      off, "-1\r0\r5.5,6\r\r",
+      [](Console& con, TwoDWorkspace& ws) { generate_circ(con, ws, CircCentre::absolute); });
   ASSERT_EQ(run.status, 0);
   EXPECT_TRUE(run.seen("DIAMETER BELOW 0"));
   EXPECT_EQ(disc_points(off), 0);  // drawn flat, the program goes on

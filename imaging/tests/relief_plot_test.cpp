@@ -104,10 +104,14 @@ TEST(ReliefPlot, AllZeroGridIsFlatAndANegativeOnlyGridHangsByItsLargestMagnitude
 
 TEST(ReliefPlot, MagnitudeOfAGridAndOfItsNegativeLookTheSame) {
   TwoDWorkspace ws = test::workspace(TwoDProgram::patternbench, 4);
-  test::fill(ws, [](int i, int j) { return std::sin(i + 2.0 * j); }, [](int i, int j) { return std::cos(3.0 * i - j); });
+  test::fill(
+      ws, [](int i, int j) { return std::sin(i + 2.0 * j); },
+      [](int i, int j) { return std::cos(3.0 * i - j); });
   ws.show_magnitude = 1;
   const testing::Shot plus = plot_of([&](Console& con) { display_with_time(con, ws); });
-  test::fill(ws, [](int i, int j) { return -std::sin(i + 2.0 * j); }, [](int i, int j) { return -std::cos(3.0 * i - j); });
+  test::fill(
+      ws, [](int i, int j) { return -std::sin(i + 2.0 * j); },
+      [](int i, int j) { return -std::cos(3.0 * i - j); });
   const testing::Shot minus = plot_of([&](Console& con) { display_with_time(con, ws); });
   EXPECT_EQ(plus.pixels, minus.pixels);
 }

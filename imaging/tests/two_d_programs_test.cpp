@@ -26,18 +26,48 @@ testing::RecordedRun run_program_keys(const Program& program, const std::string&
   return testing::run_recorded(program.name, program.run, keys, options);
 }
 
-std::vector<std::string> screen_lines(const testing::Shot& shot) { return testing::lines_of(shot.text); }
+std::vector<std::string> screen_lines(const testing::Shot& shot) {
+  return testing::lines_of(shot.text);
+}
 
 TEST(TwoDPrograms, EachProgramGeneratesTransformsTransformsBackAndEnds) {
   struct Case {
     Program program;
     std::string keys;  // N = 4, a pattern, forward, inverse, exit
   } cases[] = {
-      {planebench_program, "4\r3" "1" "4\r\r" "1kk" "2kk" "4"},
-      {sincbench_program, "4\r3" "2" "4\r\r" "1kk" "2kk" "4"},
-      {patternbench_program, "4\r3" "2" "4\r\r" "1kk\r" "2kk\r" "4"},
-      {opticsbench_program, "4\r1" "3" "4\r3\r\r" "2kk\r" "3kk\r" "9"},
-      {picturebench_program, "4\r" "2kk\r" "3kk\r" "9"},
+      {planebench_program,
+       "4\r3"
+       "1"
+       "4\r\r"
+       "1kk"
+       "2kk"
+       "4"},
+      {sincbench_program,
+       "4\r3"
+       "2"
+       "4\r\r"
+       "1kk"
+       "2kk"
+       "4"},
+      {patternbench_program,
+       "4\r3"
+       "2"
+       "4\r\r"
+       "1kk\r"
+       "2kk\r"
+       "4"},
+      {opticsbench_program,
+       "4\r1"
+       "3"
+       "4\r3\r\r"
+       "2kk\r"
+       "3kk\r"
+       "9"},
+      {picturebench_program,
+       "4\r"
+       "2kk\r"
+       "3kk\r"
+       "9"},
   };
   for (const Case& c : cases) {
     const testing::RecordedRun run = run_program_keys(c.program, c.keys);
@@ -56,12 +86,16 @@ TEST(TwoDPrograms, MainMenusStandOnTheirRows) {
     int prompt_row;
     std::vector<std::string> entries;
   } cases[] = {
-      {planebench_program, 14,
-       {" 1 = TRANSFORM FUNCTION", " 2 = INVERSE TRANSFORM", " 3 = GENERATE FUNCTIONS", " 4 = EXIT"}},
-      {opticsbench_program, 16,
+      {planebench_program,
+       14,
+       {" 1 = TRANSFORM FUNCTION", " 2 = INVERSE TRANSFORM", " 3 = GENERATE FUNCTIONS",
+        " 4 = EXIT"}},
+      {opticsbench_program,
+       16,
        {" 1 = GENERATE FUNCTION", " 2 = TRANSFORM FUNCTION", " 3 = INVERSE TRANSFORM",
         " 4 = PRINT FUNCTION", " 9 = EXIT"}},
-      {picturebench_program, 22,
+      {picturebench_program,
+       22,
        {" 1 = LOAD .BMP FILE", " 2 = TRANSFORM FUNCTION", " 3 = INVERSE TRANSFORM",
         " 4 = MODIFY TRANSFORM", " 5 = SAVE FILE", " 6 = GENERATE FUNCTIONS",
         " 7 = MODIFY SPACE DOMAIN FUNCTION", " 9 = EXIT"}},
@@ -84,8 +118,10 @@ TEST(TwoDPrograms, OnlyTheMainMenusOwnExitKeyEndsAProgram) {
     std::string ignored;
     std::string exit;
   } cases[] = {
-      {planebench_program, "98765x" + up_arrow, "4"}, {sincbench_program, "9", "4"},
-      {patternbench_program, "95", "4"},              {opticsbench_program, "0568", "9"},
+      {planebench_program, "98765x" + up_arrow, "4"},
+      {sincbench_program, "9", "4"},
+      {patternbench_program, "95", "4"},
+      {opticsbench_program, "0568", "9"},
       {picturebench_program, "08a" + up_arrow, "9"},
   };
   for (const Case& c : cases) {
@@ -106,18 +142,29 @@ TEST(TwoDPrograms, FunctionMenusShowTheirLinesAndLeaveOnlyToTheMainMenu) {
     std::string shown_again;
     std::string exit;
   } cases[] = {
-      {planebench_program, "3", 9, {" 1 = GENERATE SINC^2 FUNCTION      2 = SINC FUNCTION"}, "x0", "4"},
-      {opticsbench_program, "1", 15,
+      {planebench_program,
+       "3",
+       9,
+       {" 1 = GENERATE SINC^2 FUNCTION      2 = SINC FUNCTION"},
+       "x0",
+       "4"},
+      {opticsbench_program,
+       "1",
+       15,
        {" 1 = GENERATE SINC^2 FUNCTION      2 = GENERATE STAR",
         " 3 = DIFFRACTED DOUBLE STAR        4 = CIRC FUNCTION",
         " 5 = DIFFRACTION TEST              6 = SINC FUNCTION:",
         " 7 = BESSEL                        8 = GAUSSIAN FUNCTION"},
-       "0", "9"},
-      {patternbench_program, "3", 13,
+       "0",
+       "9"},
+      {patternbench_program,
+       "3",
+       13,
        {" 1 = SINUSOIDAL BARS FUNCTION      2 = SINC^2 FUNCTION",
         " 3 = BESSEL FUNCTION               4 = BESSEL II",
         " 5 = CIRCULAR FUNCTION             6 = STAR FUNCTION:"},
-       "78", "4"},
+       "78",
+       "4"},
       {picturebench_program, "6", 9, {" 1 = BESSEL FUNCTION               2 = GAUSSAIN"}, "3", "9"},
   };
   for (const Case& c : cases) {
@@ -132,7 +179,8 @@ TEST(TwoDPrograms, FunctionMenusShowTheirLinesAndLeaveOnlyToTheMainMenu) {
     EXPECT_EQ(lines.at(4 + 2 * c.lines.size()), " 9 = EXIT:");
     EXPECT_EQ(lines.at(std::size_t(c.prompt_row - 1)), "            MAKE SELECTION");
     EXPECT_EQ(run.count_with("MAIN MENU"), 2) << c.program.name;
-    const testing::RecordedRun waiting = run_program_keys(c.program, "2\r" + c.into + c.shown_again);
+    const testing::RecordedRun waiting =
+        run_program_keys(c.program, "2\r" + c.into + c.shown_again);
     EXPECT_EQ(waiting.status, 3) << c.program.name;
     EXPECT_NE(waiting.last.text.find("FUNCTION MENU"), std::string::npos) << c.program.name;
   }
@@ -150,14 +198,18 @@ TEST(TwoDPrograms, TheSizeIsAskedAgainUnlessWholeAndFromOneToNine) {
 TEST(TwoDPrograms, AResultBeyondTheSingleRangeIsRefusedAndTheGridAndTimeKept) {
   for (TwoDProgram program : {TwoDProgram::planebench, TwoDProgram::opticsbench}) {
     TwoDWorkspace ws = test::workspace(program, 2);
-    test::fill(ws, [](int, int) { return 3E38L; }, [](int, int) { return 0; });
+    test::fill(
+        ws, [](int, int) { return 3E38L; }, [](int, int) { return 0; });
     ws.stopwatch.elapsed_seconds = 2.5L;
     ws.show_magnitude = 1;
-    const testing::RecordedRun run = test::run_with_keys("\r", [&](Console& con) {
-      screen_mode(con, 9, 1, 1);
-      transform_inverse_2d(con, ws);
-      exit_program(con);
-    }, false);
+    const testing::RecordedRun run = test::run_with_keys(
+        "\r",
+        [&](Console& con) {
+          screen_mode(con, 9, 1, 1);
+          transform_inverse_2d(con, ws);
+          exit_program(con);
+        },
+        false);
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.seen("VALUES TOO LARGE TO TRANSFORM - DATA KEPT"));
     for (int i = 0; i < 4; ++i)

@@ -73,7 +73,8 @@ TEST(TwoDTransform, AllOnesGiveOneAtTheZeroFrequency) {
     for (const FormCase& c : form_cases) {
       TwoDWorkspace ws = workspace(c.program, exponent);
       const int m = ws.grid_size;
-      fill(ws, [](int, int) { return 1; }, zero);
+      fill(
+          ws, [](int, int) { return 1; }, zero);
       transform_on_console(ws, true);
       const int at = c.form == TransformForm::plain ? 0 : m / 2;
       for (int u = 0; u < m; ++u)
@@ -87,7 +88,8 @@ TEST(TwoDTransform, AllOnesGiveOneAtTheZeroFrequency) {
 
 TEST(TwoDTransform, SwapFormOfTwoByTwoPutsTheMeanAtTheCentre) {
   TwoDWorkspace ws = workspace(TwoDProgram::picturebench, 1);
-  fill(ws, [](int i, int j) { return 1 + 2 * i + j; }, zero);  // 1 2 / 3 4
+  fill(
+      ws, [](int i, int j) { return 1 + 2 * i + j; }, zero);  // 1 2 / 3 4
   swap_quadrants(ws);
   EXPECT_EQ(ws.grid.real_grid(0, 0), 4);
   EXPECT_EQ(ws.grid.real_grid(0, 1), 3);
@@ -120,10 +122,12 @@ TEST(TwoDTransform, ForwardThenInverseRestoresEachFormAndLeavesTheBorder) {
   for (int exponent : {1, 3, 6}) {
     for (const FormCase& c : form_cases) {
       TwoDWorkspace ws = workspace(c.program, exponent);
-      fill(ws, [&](int, int) { return unit(rng); }, [&](int, int) { return unit(rng); });
+      fill(
+          ws, [&](int, int) { return unit(rng); }, [&](int, int) { return unit(rng); });
       mark_border(ws);
-      const std::vector<Single> before_re(ws.grid.real_grid.data(),
-                                          ws.grid.real_grid.data() + (ws.grid_size + 1) * (ws.grid_size + 1));
+      const std::vector<Single> before_re(
+          ws.grid.real_grid.data(),
+          ws.grid.real_grid.data() + (ws.grid_size + 1) * (ws.grid_size + 1));
       transform_on_console(ws, true);
       expect_border(ws);
       transform_on_console(ws, false);
@@ -228,8 +232,8 @@ std::vector<std::complex<double>> fftw_of(const TwoDWorkspace& ws, int sign) {
       data[index(p, q)] = v;
     }
   auto* values = reinterpret_cast<fftw_complex*>(data.data());
-  fftw_plan plan = fftw_plan_dft_2d(m, m, values, values, sign == forward_sign ? FFTW_FORWARD : FFTW_BACKWARD,
-                                    FFTW_ESTIMATE);
+  fftw_plan plan = fftw_plan_dft_2d(
+      m, m, values, values, sign == forward_sign ? FFTW_FORWARD : FFTW_BACKWARD, FFTW_ESTIMATE);
   fftw_execute(plan);
   fftw_destroy_plan(plan);
   std::vector<std::complex<double>> result(data.size());
@@ -250,7 +254,8 @@ TEST(TwoDTransform, RandomGridsBitForBitAgainstThePlainAlgorithmAndNearFftw) {
     for (const FormCase& c : form_cases) {
       for (int sign : {forward_sign, inverse_sign}) {
         TwoDWorkspace ws = workspace(c.program, exponent);
-        fill(ws, [&](int, int) { return unit(rng); }, [&](int, int) { return unit(rng); });
+        fill(
+            ws, [&](int, int) { return unit(rng); }, [&](int, int) { return unit(rng); });
         TwoDWorkspace reference = ws;
         const std::vector<std::complex<double>> library = fftw_of(ws, sign);
         reference_transform(reference, sign);
@@ -259,9 +264,11 @@ TEST(TwoDTransform, RandomGridsBitForBitAgainstThePlainAlgorithmAndNearFftw) {
         double largest = 0, error = 0;
         for (int u = 0; u < m; ++u)
           for (int v = 0; v < m; ++v) {
-            ASSERT_EQ(bits(ws.grid.real_grid(u, v).get()), bits(reference.grid.real_grid(u, v).get()))
+            ASSERT_EQ(bits(ws.grid.real_grid(u, v).get()),
+                      bits(reference.grid.real_grid(u, v).get()))
                 << m << " " << sign << " " << u << "," << v;
-            ASSERT_EQ(bits(ws.grid.imag_grid(u, v).get()), bits(reference.grid.imag_grid(u, v).get()));
+            ASSERT_EQ(bits(ws.grid.imag_grid(u, v).get()),
+                      bits(reference.grid.imag_grid(u, v).get()));
             const std::complex<double> got(ws.grid.real_grid(u, v), ws.grid.imag_grid(u, v));
             largest = std::max(largest, std::abs(library[std::size_t(u) * m + v]));
             error = std::max(error, std::abs(got - library[std::size_t(u) * m + v]));
