@@ -48,6 +48,10 @@ struct BrailleCell {
 };
 BrailleCell braille_cell(const Screen& screen, int row, int col);
 
+// The first screen row that a terminal of `view_rows` rows shows: 1 while the
+// cursor is among the top rows, else the row that puts the cursor's row last.
+int view_top(const Screen& screen, int view_rows);
+
 // UTF-8 of a code point.
 std::string utf8(char32_t code);
 

@@ -67,6 +67,16 @@ namespace {
 // Control-C breaks. Other keys are ignored.
 std::string edit_line(Console& con) {
   auto& out = static_cast<ScreenOutput&>(con.screen_output());
+  // The text cursor stands at the end of the line while it is typed.
+  struct ShownCursor {
+    Screen& screen;
+    explicit ShownCursor(Screen& s) : screen(s) { set(true); }
+    ~ShownCursor() { set(false); }
+    void set(bool shown) {
+      screen.line_input = shown;
+      screen.touch();
+    }
+  } shown_cursor(con.screen());
   std::string line;
   for (;;) {
     std::string key = next_key(con);

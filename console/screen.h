@@ -39,6 +39,10 @@ struct Screen {
   // Text filled column 80 of the cursor row: the next character starts the next
   // row first, and a line end there only moves down (no empty line between).
   bool wrap_pending = false;
+  // A line is being typed (input_line). The front ends show the text cursor
+  // then in the graphics modes too; the text mode always shows it.
+  bool line_input = false;
+  bool cursor_shown() const { return !graphics() || line_input; }
 
   Screen() { set_mode(0); }
 

@@ -218,6 +218,12 @@ std::string utf8(char32_t code) {
   return out;
 }
 
+int view_top(const Screen& screen, int view_rows) {
+  if (view_rows >= screen.rows || view_rows < 1) return 1;
+  const int cursor_row = std::clamp(screen.cursor_row, 1, screen.rows);
+  return std::max(1, cursor_row - view_rows + 1);
+}
+
 std::string ansi_colours(int fg, int bg) {
   // PC palette order (blue before red) to ANSI order (red before blue).
   static constexpr int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -482,11 +488,10 @@ class TerminalFrontEnd final : public FrontEnd {
       shown_.clear();
       out += "\x1b[0m\x1b[2J";
     }
-    if (term_cols_ < Screen::columns || term_rows_ < screen.rows) {
+    if (term_cols_ < Screen::columns || term_rows_ < 1) {
       if (shown_.size() != 1) {
-        // One clear line; the picture comes back once the terminal is large enough.
-        std::string note = "Please make the terminal at least 80 x " +
-                           std::to_string(screen.rows) + " characters (it is " +
+        // One clear line; the picture comes back once the terminal is wide enough.
+        std::string note = "Please make the terminal at least 80 characters wide (it is " +
                            std::to_string(term_cols_) + " x " + std::to_string(term_rows_) + ").";
         if (int(note.size()) > term_cols_ && term_cols_ > 0) note.resize(std::size_t(term_cols_));
         out += "\x1b[0m\x1b[2J\x1b[H\x1b[?25l" + note;
@@ -496,35 +501,42 @@ class TerminalFrontEnd final : public FrontEnd {
       write_all(out);
       return;
     }
-    const std::size_t cell_count = std::size_t(screen.rows) * Screen::columns;
-    if (shown_.size() != cell_count) {
+    // A terminal of fewer rows than the screen shows as many rows as it has: the
+    // top ones, moved down as far as the row of the cursor (the row being
+    // written) needs, and back once the cursor is among the top rows again.
+    const int view_rows = std::min(term_rows_, screen.rows);
+    const int top = terminal::view_top(screen, view_rows);
+    const std::size_t cell_count = std::size_t(view_rows) * Screen::columns;
+    if (shown_.size() != cell_count || top != shown_top_) {
       if (!shown_.empty()) out += "\x1b[0m\x1b[2J";
       shown_.assign(cell_count, ShownCell{});
+      shown_top_ = top;
     }
     out += "\x1b[?25l";
     int cursor_row = 0, cursor_col = 0;  // where the terminal's cursor is, 0 unknown
     ShownCell pen;                       // colours last set, code 0 unknown
-    for (int row = 1; row <= screen.rows; ++row) {
+    for (int line = 1; line <= view_rows; ++line) {
+      const int row = top + line - 1;
       for (int col = 1; col <= Screen::columns; ++col) {
         ShownCell want = wanted_cell(screen, row, col);
-        ShownCell& have = shown_[std::size_t((row - 1) * Screen::columns + (col - 1))];
+        ShownCell& have = shown_[std::size_t((line - 1) * Screen::columns + (col - 1))];
         if (want == have) continue;
-        if (row != cursor_row || col != cursor_col)
-          out += "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
+        if (line != cursor_row || col != cursor_col)
+          out += "\x1b[" + std::to_string(line) + ";" + std::to_string(col) + "H";
         if (pen.code == 0 || pen.fg != want.fg || pen.bg != want.bg) {
           out += "\x1b[0;" + terminal::ansi_colours(want.fg, want.bg) + "m";
           pen = {1, want.fg, want.bg};
         }
         out += terminal::utf8(want.code);
         have = want;
-        cursor_row = row;
+        cursor_row = line;
         cursor_col = col + 1;
         if (cursor_col > Screen::columns) cursor_row = 0;  // wrap pending: position anew
       }
     }
     out += "\x1b[0m";
-    if (!screen.graphics()) {
-      int row = std::clamp(screen.cursor_row, 1, screen.rows);
+    if (screen.cursor_shown()) {
+      int row = std::clamp(screen.cursor_row, 1, screen.rows) - top + 1;
       int col = std::clamp(screen.cursor_col, 1, int(Screen::columns));
       out += "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H\x1b[?25h";
     }
@@ -541,8 +553,9 @@ class TerminalFrontEnd final : public FrontEnd {
   terminal::KeyDecoder decoder_;
   std::vector<std::string> keys_;
   bool break_pressed_ = false;
-  int term_rows_ = 0, term_cols_ = 0;
+  int term_rows_ = 25, term_cols_ = 80;  // until the terminal tells its size
   std::vector<ShownCell> shown_;
+  int shown_top_ = 1;  // the screen row shown in the terminal's first row
   unsigned long shown_generation_ = 0;
   bool shown_generation_valid_ = false;
   int shown_cursor_row_ = 0, shown_cursor_col_ = 0, shown_mode_ = -1;

@@ -160,8 +160,8 @@ class WindowFrontEnd final : public FrontEnd {
     pump_events();
     if (closed_ || !window_ || frame_held()) return;
     bool changed = redraw_ || !shown_valid_ || screen.generation != shown_generation_ ||
-                   (!screen.graphics() && (screen.cursor_row != shown_cursor_row_ ||
-                                           screen.cursor_col != shown_cursor_col_));
+                   (screen.cursor_shown() && (screen.cursor_row != shown_cursor_row_ ||
+                                              screen.cursor_col != shown_cursor_col_));
     if (!changed) return;
     Uint64 time = SDL_GetTicks64();
     if (!now && !redraw_ && time - last_present_ < 20) return;
@@ -273,6 +273,7 @@ class WindowFrontEnd final : public FrontEnd {
       uint32_t colours[256];
       for (int c = 0; c < 256; ++c) colours[c] = argb(two_colour ? (c ? 15 : 0) : c);
       for (std::size_t i = 0; i < picture_.size(); ++i) picture_[i] = colours[screen.pixels[i]];
+      if (screen.cursor_shown()) paint_graphics_cursor(screen, colours);
       return;
     }
     w = Screen::columns * 8;
@@ -292,6 +293,18 @@ class WindowFrontEnd final : public FrontEnd {
           for (int x = 0; x < 8; ++x) out[x] = (bits & (0x80 >> x)) ? fg : bg;
         }
       }
+    }
+  }
+
+  // The text cursor of a line typed in a graphics mode: the two lowest pixel
+  // rows of its cell in the foreground colour, as the text mode shows it.
+  void paint_graphics_cursor(const Screen& screen, const uint32_t* colours) {
+    const int row = std::clamp(screen.cursor_row, 1, screen.rows);
+    const int col = std::clamp(screen.cursor_col, 1, int(Screen::columns));
+    for (int y = row * screen.cell_height - 2; y < row * screen.cell_height; ++y) {
+      if (y < 0 || y >= screen.height) continue;
+      for (int x = (col - 1) * 8; x < col * 8 && x < screen.width; ++x)
+        picture_[std::size_t(y) * std::size_t(screen.width) + std::size_t(x)] = colours[screen.fg];
     }
   }
 

@@ -1,5 +1,6 @@
 // A drawing for the front-end tests: lines and text on a graphics screen (mode
-// 9, or 11 with the argument "11"), then the codes of each key pressed, until q.
+// 9, or 11 with the argument "11"), then the codes of each key pressed, until q;
+// "i" reads a line on row 24 (28 in mode 11).
 #include <string>
 
 #include "console/console.h"
@@ -33,6 +34,14 @@ void run(dftlab::Console& con, int mode) {
   for (;;) {
     std::string key = dftlab::wait_key(con);
     if (key == "q") dftlab::program_end(con);
+    if (key == "i") {
+      // A line typed in the graphics mode, low on the screen.
+      std::string name;
+      dftlab::console_locate(con, mode == 11 ? 28 : 24, 1);
+      dftlab::input_line(con, "NAME", {name});
+      dftlab::console_print(con, "HELLO ", dftlab::semicolon, name);
+      continue;
+    }
     typed += " " + fe_test::key_codes(key);
     dftlab::console_locate(con, 20, 1);
     dftlab::console_print(con, typed);

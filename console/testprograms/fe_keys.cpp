@@ -1,5 +1,6 @@
 // A text-mode program for the front-end tests: prints the codes of each key,
-// reads a line after "i", computes while polling after "c", pauses a second
+// reads a line after "i", computes while polling after "c" (COMPUTING, a
+// count on row 25, then COMPUTED on row 24), pauses a second
 // after "p", ends after "q" (or "s" with the stop notice).
 #include <string>
 
@@ -30,7 +31,10 @@ void run(dftlab::Console& con) {
       continue;
     }
     if (key == "c") {
-      // Polls for two seconds, showing a count, so a break can end it.
+      // Polls for two seconds, showing a count, so a break can end it. The
+      // screen log gets the COMPUTING line first: tests wait for it.
+      console_print(con, "COMPUTING");
+      con.record_screen();
       float start = clock_seconds(con);
       long passes = 0;
       while (elapsed_since(con, start) < 2 && read_key(con).empty()) {

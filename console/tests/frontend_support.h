@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -38,6 +39,20 @@ inline std::string shell_output(const std::string& command) {
 inline bool have_command(const std::string& name) {
   return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
 }
+
+// Where every tool a test needs must be there (./dftlab test sets
+// DFTLAB_REQUIRE_ALL after installing them), a missing one fails the test.
+inline bool tools_required() {
+  const char* v = std::getenv("DFTLAB_REQUIRE_ALL");
+  return v && *v && std::string(v) != "0";
+}
+#define DFTLAB_NEED_COMMAND(name)                                                   \
+  do {                                                                              \
+    if (!::dftlab::testing_front_ends::have_command(name)) {                        \
+      if (::dftlab::testing_front_ends::tools_required()) FAIL() << (name) << " is not installed"; \
+      GTEST_SKIP() << (name) << " is not installed";                                \
+    }                                                                               \
+  } while (0)
 
 inline std::string test_program(const std::string& name) {
   return std::string(DFTLAB_BIN_DIR) + "/" + name;
@@ -99,6 +114,13 @@ inline long cpu_ticks(pid_t pid) {
     }
   }
   return utime + stime;
+}
+
+// The state letter of a process (R running, S sleeping, ...); 0 when it is gone.
+inline char process_state(pid_t pid) {
+  std::string stat = file_text("/proc/" + std::to_string(pid) + "/stat");
+  std::size_t close = stat.rfind(')');
+  return close == std::string::npos || close + 2 >= stat.size() ? 0 : stat[close + 2];
 }
 
 // Processor ticks a process uses in half a second.

@@ -13,7 +13,7 @@ namespace {
 class TerminalRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!have_command("tmux")) GTEST_SKIP() << "tmux is not installed";
+    DFTLAB_NEED_COMMAND("tmux");
     server_ = "dftlab-fe-" + std::to_string(getpid());
     std::ofstream(dir_ / "tmux.conf") << "set -g status off\n";
   }
@@ -53,16 +53,48 @@ class TerminalRun : public ::testing::Test {
 
   // The pane comes to show the last logged screen; its text if it does not.
   ::testing::AssertionResult pane_shows_last_screen(bool braille_as_blanks = false) {
+    return pane_shows_rows(1, 1000, braille_as_blanks);
+  }
+
+  // Waits until the screen log holds a screen with `text`.
+  bool wait_for_screen_with(const std::string& text) {
+    return wait_for([&] {
+      for (const std::string& screen : screens())
+        if (screen.find(text) != std::string::npos) return true;
+      return false;
+    });
+  }
+
+  // The terminal's cursor: shown or hidden, and where (column and row from 0).
+  struct TerminalCursor {
+    bool shown = false;
+    int x = -1, y = -1;
+  };
+  TerminalCursor cursor() {
+    std::istringstream in(shell_output(tmux("display-message -p -t t '#{cursor_flag} #{cursor_x} #{cursor_y}'")));
+    TerminalCursor c;
+    in >> c.shown >> c.x >> c.y;
+    return c;
+  }
+
+  // The pane comes to show rows `first`..`last` of the last logged screen.
+  ::testing::AssertionResult pane_shows_rows(int first, int last, bool braille_as_blanks = false) {
     std::string want, have;
     bool same = wait_for([&] {
-      want = trimmed_lines(screens().back());
+      std::istringstream rows(screens().back());
+      std::string row;
+      want.clear();
+      for (int r = 1; std::getline(rows, row); ++r)
+        if (r >= first && r <= last) want += row + "\n";
+      want = trimmed_lines(want);
       have = pane();
       if (braille_as_blanks) have = blank_braille(have);
       have = trimmed_lines(have);
       return have == want;
     }, 3);
     if (same) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pane:\n" << have << "\nlogged screen:\n" << want;
+    return ::testing::AssertionFailure() << "pane:\n" << have << "\nrows " << first << " to " << last
+                                         << " of the logged screen:\n" << want;
   }
 
   // Waits until the notice waits for its key (keys before that are flushed).
@@ -181,7 +213,7 @@ TEST_F(TerminalRun, ControlCBreaksAComputationAndTheNoticeWaitsForAKey) {
   start(test_program("fe_keys"));
   ASSERT_TRUE(wait_for_screens(1));
   send("c");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(wait_for_screen_with("COMPUTING"));
   send("C-c");
   ASSERT_TRUE(wait_for([&] {
     return pane().find("Hit any key to return to system") != std::string::npos;
@@ -228,21 +260,84 @@ TEST_F(TerminalRun, GraphicsAsBrailleAroundTheText) {
   EXPECT_EQ(exit_status(), 0);
 }
 
-TEST_F(TerminalRun, TheThirtyRowModeAsksForALargerTerminalUntilResized) {
+// A terminal of 24 rows, the usual default, shows rows 1 to 24 of the 25; the
+// view follows the cursor to row 25 (fe_keys counts its passes there) and
+// comes back when the cursor does.
+TEST_F(TerminalRun, TwentyFourRowsFollowTheRowBeingWritten) {
+  start(test_program("fe_keys"), 24);
+  ASSERT_TRUE(wait_for_screens(1));
+  EXPECT_TRUE(pane_shows_rows(1, 24));
+  send("c");
+  ASSERT_TRUE(wait_for([&] { return pane_line(pane(), 24).find("PASS ") == 0; })) << pane();
+  EXPECT_EQ(pane_line(pane(), 1), "COMPUTING");  // screen row 2
+  ASSERT_TRUE(wait_for_screens(3));     // COMPUTED, and the next key wait
+  EXPECT_TRUE(pane_shows_rows(1, 24));
+  EXPECT_NE(pane().find("COMPUTED"), std::string::npos) << pane();
+  EXPECT_EQ(pane().find("PASS "), std::string::npos) << pane();
+  send("q");
+  EXPECT_EQ(exit_status(), 0);
+}
+
+// The thirty rows of mode 11 in a terminal of 25: the rows around the line
+// being typed, with the terminal's cursor at its end; all of them once the
+// terminal is large enough.
+TEST_F(TerminalRun, TheThirtyRowModeInASmallerTerminalShowsTheLineBeingTyped) {
   start(test_program("fe_draw") + " 11", 25);
   ASSERT_TRUE(wait_for_screens(1));
-  ASSERT_TRUE(wait_for([&] {
-    return trimmed_lines(pane()) ==
-           "Please make the terminal at least 80 x 30 characters (it is 80 x 25).\n";
-  })) << pane();
-  shell_output(tmux("resize-window -t t -x 80 -y 30"));
-  EXPECT_TRUE(pane_shows_last_screen(true));
-  EXPECT_GE(braille_count(pane_line(pane(), 16)), 70) << pane();  // pixel row 240
-  send("a");  // the keys still work
+  EXPECT_TRUE(pane_shows_rows(1, 25, true));
+  EXPECT_FALSE(cursor().shown);  // no text cursor on a picture but while a line is typed
+  send("i");
   ASSERT_TRUE(wait_for_screens(2));
+  EXPECT_TRUE(pane_shows_rows(4, 28, true));
+  ASSERT_TRUE(wait_for([&] { return cursor().shown; }));
+  EXPECT_EQ(cursor().x, 6);  // after "NAME? " on row 28, the pane's last row
+  EXPECT_EQ(cursor().y, 24);
+  send("-l 'Bob'");
+  send("Enter");
+  ASSERT_TRUE(wait_for_screens(3));
+  EXPECT_NE(pane().find("HELLO Bob"), std::string::npos) << pane();
+  EXPECT_FALSE(cursor().shown);
+  shell_output(tmux("resize-window -t t -x 80 -y 30"));
   EXPECT_TRUE(pane_shows_last_screen(true));
   send("q");
   EXPECT_EQ(exit_status(), 0);
+}
+
+// A terminal narrower than the screen shows one line that says so.
+TEST_F(TerminalRun, ANarrowTerminalAsksForEightyColumns) {
+  start(test_program("fe_keys"), 25, 60);
+  ASSERT_TRUE(wait_for_screens(1));
+  ASSERT_TRUE(wait_for([&] {
+    return pane().rfind("Please make the terminal at least 80 characters wide", 0) == 0;
+  })) << pane();
+  shell_output(tmux("resize-window -t t -x 80 -y 25"));
+  EXPECT_TRUE(pane_shows_last_screen());
+  send("q");
+  EXPECT_EQ(exit_status(), 0);
+}
+
+// The programs whose line inputs are typed on a picture show the text cursor
+// at the end of the prompt, where the typed characters go.
+TEST_F(TerminalRun, EveryLineInputShowsTheTextCursor) {
+  for (const char* program : {"stepresponse", "stepcircuit", "stepcalculus", "meshsolver", "ditherdemo"}) {
+    SCOPED_TRACE(program);
+    std::remove((dir_ / "screens.txt").c_str());
+    std::remove((dir_ / "status").c_str());
+    start("env DFTLAB_DRIVE_C=" + dir_.path() + " " + test_program(program));
+    ASSERT_TRUE(wait_for_screens(1));
+    ASSERT_TRUE(wait_for([&] { return cursor().shown; }));
+    const TerminalCursor at = cursor();
+    std::string prompt = pane_line(pane(), at.y + 1);  // without its trailing blanks
+    ASSERT_LE(int(prompt.size()), at.x) << prompt;     // nothing stands after the cursor
+    prompt.resize(std::size_t(at.x), ' ');
+    EXPECT_NE(prompt.find_last_not_of(' '), std::string::npos);
+    EXPECT_EQ(prompt[prompt.find_last_not_of(' ')], '?') << prompt;
+    send("C-c");
+    ASSERT_TRUE(wait_for_key_notice());
+    send("x");
+    EXPECT_EQ(exit_status(), 2);
+    shell_output(tmux("kill-server") + " 2>/dev/null");
+  }
 }
 
 TEST_F(TerminalRun, ASignalRestoresTheTerminal) {

@@ -45,7 +45,7 @@ class WindowRun : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* tool : {"Xvfb", "xdotool", "import", "convert", "compare"})
-      if (!have_command(tool)) GTEST_SKIP() << tool << " is not installed";
+      DFTLAB_NEED_COMMAND(tool);
     display_ = start_xvfb(xvfb_);
     ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
   }
@@ -101,9 +101,9 @@ class WindowRun : public ::testing::Test {
     return snapshot_dir_ + name;
   }
 
-  // Pixels that differ between the window's picture, taken from its 4:3 area
-  // and sampled back to w x h, and the snapshot; -1 when there is no picture.
-  long differing_pixels(const std::string& snapshot_png, int w, int h) {
+  // The window's picture, taken from its 4:3 area and sampled back to w x h, as
+  // DIR/small.png; false when there is no picture.
+  bool sample_window(int w, int h) {
     std::string shot = dir_ / "shot.png";
     for (int attempt = 0; attempt < 3; ++attempt) {
       std::remove(shot.c_str());
@@ -112,7 +112,7 @@ class WindowRun : public ::testing::Test {
     }
     std::istringstream size(shell_output("identify -format '%w %h' " + shot + " 2>/dev/null"));
     int out_w = 0, out_h = 0;
-    if (!(size >> out_w >> out_h)) return -1;
+    if (!(size >> out_w >> out_h)) return false;
     int pic_w = out_w, pic_h = out_h, left = 0, top = 0;
     if (out_w * 3 > out_h * 4) {
       pic_w = (out_h * 4 + 1) / 3;
@@ -127,16 +127,33 @@ class WindowRun : public ::testing::Test {
                                      std::to_string(out_h) + "+0+0 -format '%[max]' info:");
     std::string area = std::to_string(pic_w) + "x" + std::to_string(pic_h) + "+" +
                        std::to_string(left) + "+" + std::to_string(top);
-    std::string answer =
-        shell_output("convert " + shot + " -crop " + area + " +repage -sample " +
-                     std::to_string(w) + "x" + std::to_string(h) + "! " + (dir_ / "small.png") +
-                     " && compare -metric AE " + (dir_ / "small.png") + " " + snapshot_png +
-                     " null: 2>&1");
+    std::remove((dir_ / "small.png").c_str());
+    shell_output("convert " + shot + " -crop " + area + " +repage -sample " + std::to_string(w) +
+                 "x" + std::to_string(h) + "! " + (dir_ / "small.png"));
+    return access((dir_ / "small.png").c_str(), R_OK) == 0;
+  }
+
+  // Pixels that differ between the window's picture, sampled to w x h, and the
+  // snapshot; -1 when there is no picture.
+  long differing_pixels(const std::string& snapshot_png, int w, int h) {
+    if (!sample_window(w, h)) return -1;
+    std::string answer = shell_output("compare -metric AE " + (dir_ / "small.png") + " " +
+                                      snapshot_png + " null: 2>&1");
     try {
       return std::stol(answer);
     } catch (...) {
       return -1;
     }
+  }
+
+  // The colour of pixel (px, py) of the window's picture sampled to w x h, as
+  // ImageMagick names it ("srgb(255,255,255)"); "" when there is no picture.
+  std::string window_pixel(int px, int py, int w, int h) {
+    if (!sample_window(w, h)) return "";
+    std::string colour = shell_output("convert " + (dir_ / "small.png") + " -format '%[pixel:p{" +
+                                      std::to_string(px) + "," + std::to_string(py) + "}]' info:");
+    while (!colour.empty() && (colour.back() == '\n' || colour.back() == ' ')) colour.pop_back();
+    return colour;
   }
 
   // The window comes to show the snapshot, but for `tolerance` of its pixels.
@@ -247,6 +264,26 @@ TEST_F(WindowRun, APauseKeepsTheKeysTypedMeanwhile) {
   EXPECT_EQ(exit_status(), 0);
 }
 
+// A line typed on a picture shows the text cursor, the two lowest pixel rows
+// of its cell, as the text mode does; the picture has none once the line ends.
+TEST_F(WindowRun, ALineTypedInAGraphicsModeShowsTheCursor) {
+  start({test_program("fe_draw")});
+  ASSERT_FALSE(window_.empty()) << file_text(dir_ / "output.txt");
+  ASSERT_TRUE(wait_for([&] { return screens().size() >= 1; }));
+  keys("i");
+  ASSERT_TRUE(wait_for([&] { return screens().size() >= 2; }));
+  // Row 24 after "NAME? ": column 7, pixels 48..55 across and 334..335 down.
+  const std::string white = "srgb(255,255,255)";
+  EXPECT_TRUE(wait_for([&] { return window_pixel(51, 335, 640, 350) == white; }, 3))
+      << window_pixel(51, 335, 640, 350);
+  EXPECT_NE(window_pixel(51, 331, 640, 350), white);  // above the underline: the background
+  keys("B Return");
+  ASSERT_TRUE(wait_for([&] { return screens().size() >= 3; }));
+  EXPECT_TRUE(wait_for([&] { return window_pixel(51, 335, 640, 350) != white; }, 3));
+  keys("q");
+  EXPECT_EQ(exit_status(), 0);
+}
+
 #ifdef DFTLAB_TEST_HAVE_XLIB
 // Asks the window to close as a window manager does (WM_DELETE_WINDOW); libX11
 // is loaded at run time, so the tests need no X library to build.
@@ -277,7 +314,9 @@ TEST_F(WindowRun, ClosingTheWindowEndsAComputingProgramAtOnce) {
   ASSERT_FALSE(window_.empty()) << file_text(dir_ / "output.txt");
   ASSERT_TRUE(wait_for([&] { return screens().size() >= 1; }));
   keys("c");  // two seconds of polling computation
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(wait_for([&] {
+    return !screens().empty() && screens().back().find("COMPUTING") != std::string::npos;
+  }));
   ASSERT_TRUE(close_window(display_, window_));
   EXPECT_EQ(exit_status(1.5), 0);  // well before the two seconds of computing end
   EXPECT_EQ(file_text(log_).find("COMPUTED"), std::string::npos);

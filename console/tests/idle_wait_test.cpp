@@ -61,7 +61,8 @@ class IdleAtPrompt : public ::testing::Test {
   double share_while_waiting(pid_t pid) {
     EXPECT_TRUE(wait_for([&] { return !logged_screens(log()).empty(); }, 20))
         << file_text(folder_ / "output.txt");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // past the first drawing
+    // Past the first drawing: the process sleeps in its wait for a key.
+    EXPECT_TRUE(wait_for([&] { return process_state(pid) == 'S'; }, 20));
     const long before = cpu_ticks(pid);
     std::this_thread::sleep_for(std::chrono::duration<double>(watched_seconds));
     const long after = cpu_ticks(pid);
@@ -91,7 +92,7 @@ TEST_F(IdleAtPrompt, HeadlessWithItsKeyPipeOpen) {
 }
 
 TEST_F(IdleAtPrompt, TerminalUnderTmux) {
-  if (!have_command("tmux")) GTEST_SKIP() << "tmux is not installed";
+  DFTLAB_NEED_COMMAND("tmux");
   const std::string server = "dftlab-idle-" + std::to_string(getpid());
   std::ofstream(folder_ / "tmux.conf") << "set -g status off\n";
   const std::string tmux = "tmux -L " + server + " -f " + (folder_ / "tmux.conf") + " ";
@@ -106,7 +107,7 @@ TEST_F(IdleAtPrompt, TerminalUnderTmux) {
 }
 
 TEST_F(IdleAtPrompt, WindowUnderXvfb) {
-  if (!have_command("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+  DFTLAB_NEED_COMMAND("Xvfb");
   pid_t xvfb = -1;
   const std::string display = start_xvfb(xvfb, "1024x768x24");
   ASSERT_FALSE(display.empty()) << "Xvfb did not start";
