@@ -52,7 +52,15 @@ double fftw_2d_seconds(int m) {
   return best;
 }
 
+// A sanitizer build runs several times slower: its timings say nothing.
+#if defined(__SANITIZE_ADDRESS__)
+#define SKIP_TIMING_IN_SANITIZER_BUILD() GTEST_SKIP() << "timings of a sanitizer build"
+#else
+#define SKIP_TIMING_IN_SANITIZER_BUILD() (void)0
+#endif
+
 TEST(PerfTwoDTransform, SwapFormAt512ComesNearFftw) {
+  SKIP_TIMING_IN_SANITIZER_BUILD();
   TwoDWorkspace ws = test::workspace(TwoDProgram::patternbench, 9);
   std::mt19937 rng(4);
   std::uniform_real_distribution<float> unit(-1, 1);
@@ -84,6 +92,7 @@ TEST(PerfTwoDTransform, SwapFormAt512ComesNearFftw) {
 }
 
 TEST(PerfTwoDTransform, OneReliefPlotAt512ComesNearFiftyMilliseconds) {
+  SKIP_TIMING_IN_SANITIZER_BUILD();
   for (TwoDProgram program : {TwoDProgram::picturebench, TwoDProgram::opticsbench}) {
     TwoDWorkspace ws = test::workspace(program, 9);
     std::mt19937 rng(6);
