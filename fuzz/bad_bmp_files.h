@@ -48,14 +48,14 @@ inline std::string bmp_headers(const BmpHeaderFields& f, int64_t pixel_bytes) {
   std::string info = bmp_field(f.info_bytes, 4) + bmp_field(uint32_t(f.width), 4) +
                      bmp_field(uint32_t(f.height), 4) + bmp_field(1, 2) +
                      bmp_field(uint32_t(f.bits), 2) + bmp_field(f.compression, 4) +
-                     bmp_field(uint32_t(pixel_bytes), 4) + bmp_field(2835, 4) +
-                     bmp_field(2835, 4) + bmp_field(f.colours_used, 4) + bmp_field(0, 4);
+                     bmp_field(uint32_t(pixel_bytes), 4) + bmp_field(2835, 4) + bmp_field(2835, 4) +
+                     bmp_field(f.colours_used, 4) + bmp_field(0, 4);
   // A longer information header is padded with zeros.
   if (f.info_bytes > 40 && f.info_bytes < 4096) info.append(f.info_bytes - 40, '\0');
   std::string palette;
   for (int i = 0; i < f.palette_entries; ++i)
-    palette += std::string(3, char(i * 255 / (f.palette_entries > 1 ? f.palette_entries - 1 : 1))) +
-               '\0';
+    palette +=
+        std::string(3, char(i * 255 / (f.palette_entries > 1 ? f.palette_entries - 1 : 1))) + '\0';
   const int64_t natural_offset = 14 + int64_t(info.size()) + int64_t(palette.size());
   const int64_t offset = f.pixel_offset >= 0 ? f.pixel_offset : natural_offset;
   const int64_t size = f.file_size >= 0 ? f.file_size : offset + pixel_bytes;
@@ -106,10 +106,14 @@ inline std::vector<BadBmp> bad_bmp_files() {
        with([](BmpHeaderFields& f) { f.pixel_offset = 0xFFFFFFFE; })},
       {"OFSEND", "a pixel offset at the end of the file",
        plain.substr(0, 10) + bmp_field(uint32_t(plain.size()), 4) + plain.substr(14)},
-      {"NOPAL", "no palette: the rows right after the headers",
-       with([](BmpHeaderFields& f) { f.palette_entries = 0; f.colours_used = 0; })},
-      {"PAL16", "a palette of 16 entries",
-       with([](BmpHeaderFields& f) { f.palette_entries = 16; f.colours_used = 16; })},
+      {"NOPAL", "no palette: the rows right after the headers", with([](BmpHeaderFields& f) {
+         f.palette_entries = 0;
+         f.colours_used = 0;
+       })},
+      {"PAL16", "a palette of 16 entries", with([](BmpHeaderFields& f) {
+         f.palette_entries = 16;
+         f.colours_used = 16;
+       })},
       {"PALHUGE", "a palette count of 0xFFFFFFFF",
        with([](BmpHeaderFields& f) { f.colours_used = 0xFFFFFFFF; })},
       {"GAP", "1000 zero bytes between the palette and the rows",
@@ -123,7 +127,8 @@ inline std::vector<BadBmp> bad_bmp_files() {
       {"SHORT", "a height of 32", with([](BmpHeaderFields& f) { f.height = 32; })},
       {"HIGHTALL", "a height of 65600 (its low word 64)",
        with([](BmpHeaderFields& f) { f.height = 64 + 65536; })},
-      {"TOPDOWN", "a height of -64: rows from the top", with([](BmpHeaderFields& f) { f.height = -64; })},
+      {"TOPDOWN", "a height of -64: rows from the top",
+       with([](BmpHeaderFields& f) { f.height = -64; })},
       {"BITS1", "1 bit a pixel", with([](BmpHeaderFields& f) { f.bits = 1; })},
       {"BITS4", "4 bits a pixel", with([](BmpHeaderFields& f) { f.bits = 4; })},
       {"BITS24", "24 bits a pixel", with([](BmpHeaderFields& f) { f.bits = 24; })},

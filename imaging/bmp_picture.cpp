@@ -2,6 +2,7 @@
 #include "imaging/bmp_picture.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "console/menus.h"
@@ -60,7 +61,8 @@ int64_t padded_row_bytes(int side) { return (int64_t(side) + 3) / 4 * 4; }
 // The typed name without ".BMP" (any letter case).
 std::string without_extension(const std::string& typed) {
   std::string tail = right_part(typed, 4);
-  std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+  std::transform(tail.begin(), tail.end(), tail.begin(),
+                 [](unsigned char c) { return char(std::toupper(c)); });
   return tail == ".BMP" ? left_part(typed, Real(typed.size() - 4)) : typed;
 }
 
@@ -87,7 +89,7 @@ BmpLayout find_bmp_layout(const std::function<int(int64_t)>& byte_at, int64_t le
   BmpLayout layout;
   if (length < smallest_pixel_offset) {
     layout.problem = length >= 2 && byte_at(0) == 'B' && byte_at(1) == 'M' ? "HEADER CUT SHORT"
-                                                                            : "NOT A .BMP FILE";
+                                                                           : "NOT A .BMP FILE";
     return layout;
   }
   if (byte_at(0) != 'B' || byte_at(1) != 'M') {
@@ -108,7 +110,8 @@ BmpLayout find_bmp_layout(const std::function<int(int64_t)>& byte_at, int64_t le
   else if (compression != 0)
     layout.problem = "COMPRESSED PICTURE";
   else if (width != grid_size || (height != grid_size && height != -int64_t(grid_size)))
-    layout.problem = "PICTURE IS NOT " + std::to_string(grid_size) + " X " + std::to_string(grid_size);
+    layout.problem =
+        "PICTURE IS NOT " + std::to_string(grid_size) + " X " + std::to_string(grid_size);
   else if (offset % 2 != 0 || offset < smallest_pixel_offset)
     layout.problem = "PIXEL OFFSET IS NOT EVEN AND AT LEAST 54";
   else if (offset > length || length - offset < int64_t(grid_size) * layout.row_bytes)
@@ -118,11 +121,14 @@ BmpLayout find_bmp_layout(const std::function<int(int64_t)>& byte_at, int64_t le
   return layout;
 }
 
-std::string bmp_file_bytes(const std::string& header, const std::vector<uint8_t>& levels, int side) {
+std::string bmp_file_bytes(const std::string& header, const std::vector<uint8_t>& levels,
+                           int side) {
   const int64_t row_bytes = padded_row_bytes(side);
   const int64_t image_bytes = row_bytes * side;
   std::string bytes = header;
-  const auto byte_at = [&](int64_t at) { return int(static_cast<unsigned char>(header[std::size_t(at)])); };
+  const auto byte_at = [&](int64_t at) {
+    return int(static_cast<unsigned char>(header[std::size_t(at)]));
+  };
   const bool top_down = signed_field(byte_at, 22) < 0;
   put_field(bytes, 2, uint32_t(int64_t(header.size()) + image_bytes));
   put_field(bytes, 18, uint32_t(side));

@@ -81,10 +81,11 @@ void generate_diffraction_test(Console& con, TwoDWorkspace& ws) {
     input_line(con, "INPUT SLIT WIDTH, LENGTH (I.E. TO 2,20)", {width, length});
     if (width == 0 || length == 0) break;
     // A fractional W combs the rows; W = M/2 would write the border row M.
-    if (whole(width) && whole(length) && width >= 1 && width < half && length >= 1 && length <= half)
+    if (whole(width) && whole(length) && width >= 1 && width < half && length >= 1 &&
+        length <= half)
       break;
-    console_print(con, "WIDTH AND LENGTH MUST BE WHOLE, WIDTH 1 TO", Single(half - 1), "AND LENGTH 1 TO",
-                  Single(half));
+    console_print(con, "WIDTH AND LENGTH MUST BE WHOLE, WIDTH 1 TO", Single(half - 1),
+                  "AND LENGTH 1 TO", Single(half));
   }
   if ((width == 0 || length == 0) && m < smallest_aperture_grid) {
     refuse(con, "THE HEXAGON AND THE OCTAGON NEED A GRID OF AT LEAST 16 POINTS");
@@ -147,7 +148,8 @@ void generate_bessel_series(Console& con, TwoDWorkspace& ws) {
     for (int j = 0; j < m; ++j) {
       const Single x = scale * (j - half);
       const int di = std::abs(i - m / 2), dj = std::abs(j - m / 2);
-      const std::size_t at = std::size_t(std::min(di, dj)) * std::size_t(offsets) + std::size_t(std::max(di, dj));
+      const std::size_t at =
+          std::size_t(std::min(di, dj)) * std::size_t(offsets) + std::size_t(std::max(di, dj));
       if (!summed[at]) {
         known[at] = bessel_series(Double(square_root(Real(x) * x + Real(y) * y)), width);
         summed[at] = true;

@@ -5,6 +5,17 @@
 
 namespace dftlab::opticsbench {
 
+namespace {
+
+// -90 .. 270 degrees; on the imaginary axis, where im / re has no value, 90
+// above 0, -90 below and 0 at 0.
+Single phase_in_degrees(Real re, Real im) {
+  if (re == 0) return im > 0 ? 90 : im < 0 ? -90 : 0;
+  return arc_tangent(im / re) * 180 / SINGLE_PI + (re < 0 ? 180 : 0);
+}
+
+}  // namespace
+
 void print_phase_table(Console& con, imaging::TwoDWorkspace& ws) {
   console_clear(con);
   const int m = ws.grid_size;
@@ -16,14 +27,10 @@ void print_phase_table(Console& con, imaging::TwoDWorkspace& ws) {
   }
   console_print(con, "     ONLY THE PHASES OF THE HARMONICS ARE PRINTED");
   console_print(con);
-  const Real pi = SINGLE_PI;
   for (int q = m / 2 - 3; q <= m / 2 + 3; ++q) {
     for (int p = m / 2 - 3; p <= m / 2 + 3; ++p) {
       const Real re = ws.grid.real_grid(p, q), im = ws.grid.imag_grid(p, q);
-      // On the imaginary axis the angle is a whole number of degrees.
-      const Single degrees =
-          re == 0 ? Real(im > 0 ? 90 : im < 0 ? -90 : 0) : arc_tangent(im / re) * 180 / pi + (re < 0 ? 180 : 0);
-      format_using(con, "###.###_   ", {Real(degrees)}, false);
+      format_using(con, "###.###_   ", {Real(phase_in_degrees(re, im))}, false);
     }
     console_print(con);
   }

@@ -71,12 +71,11 @@ void choose_spectrum_operation(Console& con, TwoDWorkspace& ws, SpectrumStore& s
     console_print(con, "   MAKE SELECTION");
     key = wait_key(con);
   } while (!is_digit_key(key));
-  select_by_number(round_to_int(string_value(key)),
-                   {[&] { multiply_by_stored_spectrum(con, ws); },
-                    [&] { divide_spectra(con, ws, store); },
-                    [&] { filter_spectrum_radially(con, ws); },
-                    [&] { truncate_spectrum_radially(con, ws); },
-                    [&] { store_current_spectrum(ws, store); }});
+  select_by_number(
+      round_to_int(string_value(key)),
+      {[&] { multiply_by_stored_spectrum(con, ws); }, [&] { divide_spectra(con, ws, store); },
+       [&] { filter_spectrum_radially(con, ws); }, [&] { truncate_spectrum_radially(con, ws); },
+       [&] { store_current_spectrum(ws, store); }});
 }
 
 void multiply_by_stored_spectrum(Console& con, TwoDWorkspace& ws) {
@@ -153,7 +152,8 @@ void truncate_spectrum_radially(Console& con, TwoDWorkspace& ws) {
   const int half = ws.grid_size / 2;
   for (int i = 0; i <= half; ++i)
     for (int j = 0; j <= half; ++j)
-      if (square_root(Real(i) * i + Real(j) * j) >= harmonic) scale_four_symmetric_points(ws, i, j, 0);
+      if (square_root(Real(i) * i + Real(j) * j) >= harmonic)
+        scale_four_symmetric_points(ws, i, j, 0);
   draw_stick_plot(con, ws);
   pause_with_empty_prompt(con);
 }
@@ -168,7 +168,8 @@ void store_current_spectrum(TwoDWorkspace& ws, SpectrumStore& store) {
   store.stored = true;
 }
 
-void scale_four_symmetric_points(TwoDWorkspace& ws, Real row_offset, Real column_offset, Real gain) {
+void scale_four_symmetric_points(TwoDWorkspace& ws, Real row_offset, Real column_offset,
+                                 Real gain) {
   const Real half = ws.half_size;
   const Real rows[] = {half + row_offset, half + row_offset, half - row_offset, half - row_offset};
   const Real columns[] = {half + column_offset, half - column_offset, half - column_offset,

@@ -1,6 +1,8 @@
 // picturebench's .BMP files: pictures made by ImageMagick load with their pixel
 // bytes, round trips save the same bytes, ImageMagick reads what is saved and
 // enlarged, saves are whole, and every refusal creates and changes nothing.
+#include "imaging/bmp_picture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <set>
 
 #include "fuzz/bad_bmp_files.h"
-#include "imaging/bmp_picture.h"
 #include "imaging/tests/picture_fixture.h"
 
 namespace dftlab::imaging {
@@ -56,7 +57,8 @@ std::vector<float> pixel_bytes(const std::string& file, int m) {
   const std::size_t offset = field(file, 10), row_bytes = std::size_t(m + 3) / 4 * 4;
   std::vector<float> bytes;
   for (int i = 0; i < m; ++i)
-    for (int j = 0; j < m; ++j) bytes.push_back(uint8_t(file[offset + std::size_t(i) * row_bytes + std::size_t(j)]));
+    for (int j = 0; j < m; ++j)
+      bytes.push_back(uint8_t(file[offset + std::size_t(i) * row_bytes + std::size_t(j)]));
   return bytes;
 }
 
@@ -67,7 +69,8 @@ void make_magick_pictures(const DriveFolder& drive) {
   ASSERT_TRUE(magick("-size 64x64 gradient:black-white" + options + drive / "GRADIENT.BMP"));
   std::string grey_map = "P2\n64 64\n255\n";
   for (int i = 0; i < 64; ++i)
-    for (int j = 0; j < 64; ++j) grey_map += std::to_string(test_level(i, j)) + (j == 63 ? "\n" : " ");
+    for (int j = 0; j < 64; ++j)
+      grey_map += std::to_string(test_level(i, j)) + (j == 63 ? "\n" : " ");
   write_file(drive / "levels.pgm", grey_map);
   ASSERT_TRUE(magick(drive / "levels.pgm +dither -colors 256 -treedepth 8 -compress none BMP3:" +
                      drive / "LEVELS.BMP"));
@@ -111,10 +114,13 @@ TEST(BmpPictures, LoadAndSaveAndATransformRoundTripWriteTheSamePixelBytes) {
   ASSERT_EQ(*std::max_element(pixels.begin(), pixels.end()), 255);
   {
     Bench b;
-    ASSERT_EQ(run_on(b, load_keys("LEVELS.bmp") + "n", [](Console& con, Bench& b) {
-                load(con, b);
-                save(con, b);
-              }).status, 0);
+    ASSERT_EQ(run_on(b, load_keys("LEVELS.bmp") + "n",
+                     [](Console& con, Bench& b) {
+                       load(con, b);
+                       save(con, b);
+                     })
+                  .status,
+              0);
     // The whole file comes back: header, palette and rows.
     EXPECT_TRUE(read_file(drive / "DLEVELS.BMP") == original) << "the saved file differs";
     EXPECT_TRUE(real_parts(b.ws) == pixels) << "the save quantises a copy";
@@ -122,13 +128,13 @@ TEST(BmpPictures, LoadAndSaveAndATransformRoundTripWriteTheSamePixelBytes) {
   {
     Bench b;
     const std::string transform = test::transform_keys(TransformForm::swap);
-    const auto run = run_on(b, load_keys("LEVELS") + transform + transform + "n",
-                            [](Console& con, Bench& b) {
-                              load(con, b);
-                              transform_forward_2d(con, b.ws);
-                              transform_inverse_2d(con, b.ws);
-                              save(con, b);
-                            });
+    const auto run =
+        run_on(b, load_keys("LEVELS") + transform + transform + "n", [](Console& con, Bench& b) {
+          load(con, b);
+          transform_forward_2d(con, b.ws);
+          transform_inverse_2d(con, b.ws);
+          save(con, b);
+        });
     ASSERT_EQ(run.status, 0) << run.last.text;
     EXPECT_FALSE(real_parts(b.ws) == pixels) << "the inverse leaves transform rounding";
     EXPECT_TRUE(read_file(drive / "DLEVELS.BMP") == original) << "the saved file differs";
@@ -144,10 +150,13 @@ TEST(BmpPictures, ImageMagickReadsTheSavedAndTheEnlargedPicture) {
   for (const char* answer : {"n", "y"}) {
     SCOPED_TRACE(answer);
     Bench b;
-    ASSERT_EQ(run_on(b, load_keys("LEVELS") + answer, [](Console& con, Bench& b) {
-                load(con, b);
-                save(con, b);
-              }).status, 0);
+    ASSERT_EQ(run_on(b, load_keys("LEVELS") + answer,
+                     [](Console& con, Bench& b) {
+                       load(con, b);
+                       save(con, b);
+                     })
+                  .status,
+              0);
     const std::string saved = read_file(drive / "DLEVELS.BMP");
     const ReadPicture read = magick_read(drive / "DLEVELS.BMP");
     ASSERT_TRUE(read.read);
@@ -165,17 +174,21 @@ TEST(BmpPictures, ImageMagickReadsTheSavedAndTheEnlargedPicture) {
     // Each pixel through the loaded palette (entry i at 54 + 4i, blue first),
     // from the top row down as ImageMagick gives them.
     const std::vector<float> levels = pixel_bytes(original, 64);
-    const auto level = [&](int i, int j) { return i < 64 && j < 64 ? int(levels[std::size_t(i * 64 + j)]) : 0; };
+    const auto level = [&](int i, int j) {
+      return i < 64 && j < 64 ? int(levels[std::size_t(i * 64 + j)]) : 0;
+    };
     const auto grey = [&](int index) { return uint8_t(original[54 + 4 * std::size_t(index)]); };
     for (int i = 0; i < 64; ++i)
       for (int j = 0; j < 64; ++j) {
         const int here = level(i, j), right = level(i, j + 1), below = level(i + 1, j);
-        const int expected[2][2] = {{here, (here + right) / 2},
-                                    {(here + below) / 2, (here + right + below + level(i + 1, j + 1)) / 4}};
+        const int expected[2][2] = {
+            {here, (here + right) / 2},
+            {(here + below) / 2, (here + right + below + level(i + 1, j + 1)) / 4}};
         for (int di = 0; di < 2; ++di)
           for (int dj = 0; dj < 2; ++dj) {
             const int file_row = 2 * i + di, column = 2 * j + dj;
-            ASSERT_EQ(uint8_t(read.grey[std::size_t((127 - file_row) * 128 + column)]), grey(expected[di][dj]))
+            ASSERT_EQ(uint8_t(read.grey[std::size_t((127 - file_row) * 128 + column)]),
+                      grey(expected[di][dj]))
                 << file_row << "," << column;
           }
       }
@@ -193,23 +206,29 @@ TEST(BmpPictures, PaddedRowsAndTheEnlargementOfTheLastRowAndColumn) {
   write_file(drive / "TINY.BMP", file);
   Bench b(1);
   b.ws.show_magnitude = 0;
-  ASSERT_EQ(run_on(b, load_keys("TINY") + "n" + "y", [](Console& con, Bench& b) {
-              load(con, b);
-              save(con, b);
-              // Levels 3 to 20 on the scale of 0 to 20.
-              save(con, b);
-            }).status, 0);
+  ASSERT_EQ(run_on(b, load_keys("TINY") + "n" + "y",
+                   [](Console& con, Bench& b) {
+                     load(con, b);
+                     save(con, b);
+                     // Levels 3 to 20 on the scale of 0 to 20.
+                     save(con, b);
+                   })
+                .status,
+            0);
   EXPECT_EQ(real_parts(b.ws), (std::vector<float>{3, 4, 10, 20}));
   const std::string saved = read_file(drive / "DTINY.BMP");
   ASSERT_EQ(saved.size(), offset + 4 * 4);
   const auto level = [](Real v) { return uint8_t(std::floor(v * 255 / 20 + 0.5)); };
   const uint8_t a = level(3), c = level(4), d = level(10), e = level(20);
-  const uint8_t expected[4][4] = {{a, uint8_t((a + c) / 2), c, uint8_t(c / 2)},
-                                  {uint8_t((a + d) / 2), uint8_t((a + c + d + e) / 4), uint8_t((c + e) / 2), uint8_t((c + e) / 4)},
-                                  {d, uint8_t((d + e) / 2), e, uint8_t(e / 2)},
-                                  {uint8_t(d / 2), uint8_t((d + e) / 4), uint8_t(e / 2), uint8_t(e / 4)}};
+  const uint8_t expected[4][4] = {
+      {a, uint8_t((a + c) / 2), c, uint8_t(c / 2)},
+      {uint8_t((a + d) / 2), uint8_t((a + c + d + e) / 4), uint8_t((c + e) / 2),
+       uint8_t((c + e) / 4)},
+      {d, uint8_t((d + e) / 2), e, uint8_t(e / 2)},
+      {uint8_t(d / 2), uint8_t((d + e) / 4), uint8_t(e / 2), uint8_t(e / 4)}};
   for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) EXPECT_EQ(uint8_t(saved[offset + std::size_t(4 * i + j)]), expected[i][j]) << i << "," << j;
+    for (int j = 0; j < 4; ++j)
+      EXPECT_EQ(uint8_t(saved[offset + std::size_t(4 * i + j)]), expected[i][j]) << i << "," << j;
   EXPECT_EQ(uint8_t(a + 0), 38);
   EXPECT_EQ(uint8_t((a + c) / 2), 44) << "3 and 4 on this scale, 38 and 51, average to 44";
 }
@@ -219,7 +238,8 @@ TEST(BmpPictures, PaddedRowsAndTheEnlargementOfTheLastRowAndColumn) {
 TEST(BmpPictures, TheSaveQuantisesACopyOfWhatThePlotShows) {
   TwoDWorkspace ws = test::workspace(TwoDProgram::picturebench, 2);
   const float values[16] = {-2, 2, 1, 0, 0.5f, -1, 1.5f, -0.25f, 0, 0, 0, 0, 0, 0, 0, 0};
-  test::fill(ws, [&](int i, int j) { return values[i * 4 + j]; }, [](int, int) { return 0; });
+  test::fill(
+      ws, [&](int i, int j) { return values[i * 4 + j]; }, [](int, int) { return 0; });
   std::vector<uint8_t> levels = quantised_levels(ws);
   EXPECT_EQ(levels[0], 0);
   EXPECT_EQ(levels[1], 255);
@@ -227,13 +247,15 @@ TEST(BmpPictures, TheSaveQuantisesACopyOfWhatThePlotShows) {
   EXPECT_EQ(levels[3], 128);  // 127.5 rounds up
   EXPECT_EQ(levels[5], 64);   // 63.75
   // Values in 0..1: 1 is 255, not the 254 of a single-precision step.
-  test::fill(ws, [](int i, int j) { return (i * 4 + j) / Real(15); }, [](int, int) { return 0; });
+  test::fill(
+      ws, [](int i, int j) { return (i * 4 + j) / Real(15); }, [](int, int) { return 0; });
   levels = quantised_levels(ws);
   EXPECT_EQ(levels[15], 255);
   EXPECT_EQ(levels[0], 0);
   // Magnitudes: 3 + 4j shows as 5.
-  test::fill(ws, [](int i, int j) { return i == 1 && j == 1 ? 3 : 0; },
-             [](int i, int j) { return i == 1 && j == 1 ? -4 : 0; });
+  test::fill(
+      ws, [](int i, int j) { return i == 1 && j == 1 ? 3 : 0; },
+      [](int i, int j) { return i == 1 && j == 1 ? -4 : 0; });
   ws.show_magnitude = 1;
   levels = quantised_levels(ws);
   EXPECT_EQ(levels[5], 255);
@@ -254,8 +276,8 @@ State state_of(const Bench& b) {
   std::vector<float> imag;
   for (int i = 0; i <= b.ws.grid_size; ++i)
     for (int j = 0; j <= b.ws.grid_size; ++j) imag.push_back(b.ws.grid.imag_grid(i, j).get());
-  return {real_parts(b.ws), imag, b.ws.show_magnitude.get(), float(b.ws.plot_scale), b.kept.name,
-          b.kept.header};
+  return {real_parts(b.ws),       imag,        b.ws.show_magnitude.get(),
+          float(b.ws.plot_scale), b.kept.name, b.kept.header};
 }
 
 TEST(BmpPictures, NamesThatAreNotOnTheDriveAndMissingFilesAreRefusedWithNothingChanged) {
@@ -333,14 +355,15 @@ TEST(BmpPictures, ASaveCutOffOrFailingAsOnAFullDiskLeavesTheOldFile) {
     const test::ChildEnd end = test::run_in_child(
         [] {
           Bench b;
-          return run_program_on("picturebench",
-                                [&](Console& con) {
-                                  screen_mode(con, 9, 1, 1);
-                                  load(con, b);
-                                  save(con, b);
-                                  exit_program(con);
-                                },
-                                make_headless_front_end(load_keys("PICTURE12") + "n"));
+          return run_program_on(
+              "picturebench",
+              [&](Console& con) {
+                screen_mode(con, 9, 1, 1);
+                load(con, b);
+                save(con, b);
+                exit_program(con);
+              },
+              make_headless_front_end(load_keys("PICTURE12") + "n"));
         },
         2000, signal_on_limit);
     if (signal_on_limit) {
@@ -352,15 +375,19 @@ TEST(BmpPictures, ASaveCutOffOrFailingAsOnAFullDiskLeavesTheOldFile) {
     EXPECT_TRUE(read_file(drive / "DPICTURE.BMP") == old_bytes) << "the old file changed";
     auto after = folder_contents(drive.path());
     for (auto it = after.begin(); it != after.end();)
-      it = signal_on_limit && it->first.starts_with(".DPICTURE.BMP.") ? after.erase(it) : std::next(it);
+      it = signal_on_limit && it->first.starts_with(".DPICTURE.BMP.") ? after.erase(it)
+                                                                      : std::next(it);
     EXPECT_TRUE(after == before) << "a file was left or changed";
   }
   // Run to its end the same save replaces the file whole.
   Bench b;
-  ASSERT_EQ(run_on(b, load_keys("PICTURE12") + "n", [](Console& con, Bench& b) {
-              load(con, b);
-              save(con, b);
-            }).status, 0);
+  ASSERT_EQ(run_on(b, load_keys("PICTURE12") + "n",
+                   [](Console& con, Bench& b) {
+                     load(con, b);
+                     save(con, b);
+                   })
+                .status,
+            0);
   EXPECT_TRUE(read_file(drive / "DPICTURE.BMP") == bmp_file());
 }
 
@@ -397,8 +424,8 @@ const std::map<std::string, const char*> refusals = {
     {"BA", "NOT A .BMP FILE"},
     {"LOWBM", "NOT A .BMP FILE"},
 };
-const char* const loads[] = {"EXTRA", "NOPAL", "PAL16", "PALHUGE", "GAP", "TOPDOWN",
-                             "INFO124", "INFOBIG", "SIZE0", "SIZEBIG"};
+const char* const loads[] = {"EXTRA",   "NOPAL",   "PAL16",   "PALHUGE", "GAP",
+                             "TOPDOWN", "INFO124", "INFOBIG", "SIZE0",   "SIZEBIG"};
 
 TEST(BmpPictures, MalformedAndUnusualFilesLoadCorrectlyOrAreRefusedWithNothingChanged) {
   const std::vector<BadBmp> files = bad_bmp_files();
@@ -444,11 +471,14 @@ TEST(BmpPictures, ASaveNeedsNotTheLoadedFile) {
   DriveFolder drive;
   write_file(drive / "GONE.BMP", bmp_file());
   Bench b;
-  ASSERT_EQ(run_on(b, load_keys("GONE") + "n", [&](Console& con, Bench& b) {
-              load(con, b);
-              std::filesystem::remove(drive / "GONE.BMP");
-              save(con, b);
-            }).status, 0);
+  ASSERT_EQ(run_on(b, load_keys("GONE") + "n",
+                   [&](Console& con, Bench& b) {
+                     load(con, b);
+                     std::filesystem::remove(drive / "GONE.BMP");
+                     save(con, b);
+                   })
+                .status,
+            0);
   EXPECT_FALSE(std::filesystem::exists(drive / "GONE.BMP")) << "no file is made in its place";
   EXPECT_TRUE(read_file(drive / "DGONE.BMP") == bmp_file());
 }
@@ -456,18 +486,21 @@ TEST(BmpPictures, ASaveNeedsNotTheLoadedFile) {
 // The top-down picture is saved top-down, with the sizes of the file written.
 TEST(BmpPictures, ASavedHeaderCarriesItsSizesAndTheHeightsSign) {
   DriveFolder drive;
-  const std::string top_down =
-      bmp_file(BmpHeaderFields{.height = -64, .file_size = 0}, 64);
+  const std::string top_down = bmp_file(BmpHeaderFields{.height = -64, .file_size = 0}, 64);
   write_file(drive / "TOPDOWN.BMP", top_down);
   Bench b;
-  ASSERT_EQ(run_on(b, load_keys("TOPDOWN") + "y", [](Console& con, Bench& b) {
-              load(con, b);
-              save(con, b);
-            }).status, 0);
+  ASSERT_EQ(run_on(b, load_keys("TOPDOWN") + "y",
+                   [](Console& con, Bench& b) {
+                     load(con, b);
+                     save(con, b);
+                   })
+                .status,
+            0);
   const std::string saved = read_file(drive / "DTOPDOWN.BMP");
   EXPECT_EQ(field(saved, 2), saved.size());
   EXPECT_EQ(int32_t(field(saved, 22)), -128);
-  EXPECT_TRUE(saved.substr(54, 1078 - 54) == top_down.substr(54, 1078 - 54)) << "the palette is kept";
+  EXPECT_TRUE(saved.substr(54, 1078 - 54) == top_down.substr(54, 1078 - 54))
+      << "the palette is kept";
 }
 
 }  // namespace

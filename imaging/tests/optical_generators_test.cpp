@@ -1,12 +1,13 @@
 // The aperture, bar, Bessel, Gaussian and disc generators: their worked values,
 // the values asked again, the refusals below their smallest grid, and the
 // series and the synthesis against plain references.
+#include "imaging/optical_generators.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
 
-#include "imaging/optical_generators.h"
 #include "imaging/tests/picture_fixture.h"
 
 namespace dftlab::imaging {
@@ -21,19 +22,22 @@ struct Generated {
 
 // `generate` run on a fresh workspace of 2^exponent with `keys`; the grid
 // starts as 7 everywhere (border included), so what a generator leaves shows.
-Generated generate(void (*generator)(Console&, TwoDWorkspace&), int exponent, const std::string& keys,
-                   TwoDProgram program = TwoDProgram::opticsbench) {
+Generated generate(void (*generator)(Console&, TwoDWorkspace&), int exponent,
+                   const std::string& keys, TwoDProgram program = TwoDProgram::opticsbench) {
   Generated g{{}, test::workspace(program, exponent)};
   for (int i = 0; i <= g.ws.grid_size; ++i)
     for (int j = 0; j <= g.ws.grid_size; ++j) {
       g.ws.grid.real_grid(i, j) = 7;
       g.ws.grid.imag_grid(i, j) = 7;
     }
-  g.run = test::run_with_keys(keys, [&](Console& con) {
-    screen_mode(con, 9, 1, 1);
-    generator(con, g.ws);
-    exit_program(con);
-  }, false);
+  g.run = test::run_with_keys(
+      keys,
+      [&](Console& con) {
+        screen_mode(con, 9, 1, 1);
+        generator(con, g.ws);
+        exit_program(con);
+      },
+      false);
   return g;
 }
 
@@ -55,7 +59,8 @@ RowSpan span(const TwoDWorkspace& ws, int row, float height) {
 
 // The lines holding `line` on the last screen that showed `prompt` (the
 // dialogue before the plot cleared it).
-int times_seen(const testing::RecordedRun& run, const std::string& prompt, const std::string& line) {
+int times_seen(const testing::RecordedRun& run, const std::string& prompt,
+               const std::string& line) {
   const testing::Shot* shot = run.last_with(prompt);
   return shot ? int(testing::lines_with(shot->text, line).size()) : 0;
 }
@@ -79,7 +84,9 @@ TEST(Apertures, SlitSizesThatAreNotWholeOrDoNotFitAreAskedAgain) {
   const Generated g =
       generate(generate_diffraction_test, 6, "2.5,20\r32,2\r2,33\r40,2\r-1,3\r2,0.5\r2,20\r\r");
   ASSERT_EQ(g.run.status, 0) << g.run.last.text;
-  EXPECT_EQ(times_seen(g.run, "INPUT SLIT WIDTH", "WIDTH AND LENGTH MUST BE WHOLE, WIDTH 1 TO 31 AND LENGTH 1 TO 32"), 6)
+  EXPECT_EQ(times_seen(g.run, "INPUT SLIT WIDTH",
+                       "WIDTH AND LENGTH MUST BE WHOLE, WIDTH 1 TO 31 AND LENGTH 1 TO 32"),
+            6)
       << g.run.last_with("INPUT SLIT WIDTH")->text;
   EXPECT_EQ(span(g.ws, 31, 4096).count, 40);
   EXPECT_EQ(g.ws.grid.real_grid(64, 32), 7) << "the border row is not written";
@@ -129,7 +136,8 @@ TEST(Apertures, HexagonAndOctagonBelowSixteenPointsAreRefusedWithNothingChanged)
 }
 
 TEST(Bars, FrequenciesBeyondHalfTheGridAreAskedAgainAndZeroIsFlat) {
-  const Generated g = generate(generate_sinusoidal_bars, 6, "40,1\r0,0\r\r", TwoDProgram::patternbench);
+  const Generated g =
+      generate(generate_sinusoidal_bars, 6, "40,1\r0,0\r\r", TwoDProgram::patternbench);
   ASSERT_EQ(g.run.status, 0) << g.run.last.text;
   const std::string prompt = "INPUT HORIZ, VERT FREQUENCIES (MUST BE BETWEEN 1 AND 32 )? ";
   EXPECT_TRUE(g.run.seen(prompt + "40,1\n" + prompt + "0,0")) << g.run.last.text;
@@ -163,7 +171,8 @@ Real series_reference(Real r, Real w) {
     sign = -sign;
     p1 = double(Real(p1) * k);
     p2 = double(Real(p2) * (k + 2));
-    const double term = double(std::pow(Real(r), Real(k)) * std::pow(w, Real(k) / 2) * sign / (Real(p1) * p2));
+    const double term =
+        double(std::pow(Real(r), Real(k)) * std::pow(w, Real(k) / 2) * sign / (Real(p1) * p2));
     if (std::fabs(Real(term)) < std::fabs(Real(sum)) * Real(1e-10f)) break;
     sum = double(Real(sum) + term);
   }
@@ -247,7 +256,8 @@ std::vector<float> disc_reference(int m, Real radius) {
 }
 
 TEST(DiscSynthesis, WidthZeroGivesOneHalfEverywhereAndWidthsOutsideTheGridAreAskedAgain) {
-  const Generated g = generate(generate_bessel_disc_synthesis, 5, "-1\r17\r0\r\r", TwoDProgram::patternbench);
+  const Generated g =
+      generate(generate_bessel_disc_synthesis, 5, "-1\r17\r0\r\r", TwoDProgram::patternbench);
   ASSERT_EQ(g.run.status, 0) << g.run.last.text;
   EXPECT_EQ(times_seen(g.run, "WIDTH?", "THE WIDTH MUST BE FROM 0 TO 16"), 2) << g.run.last.text;
   for (int i = 0; i <= 32; ++i)
@@ -261,11 +271,12 @@ TEST(DiscSynthesis, WidthZeroGivesOneHalfEverywhereAndWidthsOutsideTheGridAreAsk
 // Each row of frequencies is summed in double precision and added once; the
 // values stay within single-precision rounding of the term-by-term sums.
 TEST(DiscSynthesis, AgreesWithTheTermByTermSum) {
-  for (const auto& [exponent, radius] : {std::pair{4, "5"}, std::pair{5, "7.5"}, std::pair{4, "8"}}) {
+  for (const auto& [exponent, radius] :
+       {std::pair{4, "5"}, std::pair{5, "7.5"}, std::pair{4, "8"}}) {
     SCOPED_TRACE(radius);
     const int m = 1 << exponent;
-    const Generated g = generate(generate_bessel_disc_synthesis, exponent, std::string(radius) + "\r\r",
-                                 TwoDProgram::patternbench);
+    const Generated g = generate(generate_bessel_disc_synthesis, exponent,
+                                 std::string(radius) + "\r\r", TwoDProgram::patternbench);
     ASSERT_EQ(g.run.status, 0);
     const std::vector<float> reference = disc_reference(m, Single(std::stold(radius)));
     float largest = 0;
@@ -279,11 +290,13 @@ TEST(DiscSynthesis, AgreesWithTheTermByTermSum) {
 // The largest allowed sizes at M = 512 end in a few seconds (no key waits, no pixels kept).
 TEST(DiscSynthesis, DISABLED_LargestAtFiveHundredTwelvePoints) {
   using Generator = void (*)(Console&, TwoDWorkspace&);
-  for (auto [generator, keys] : {std::pair<Generator, const char*>{generate_bessel_disc_synthesis, "256\r\r"},
-                                 std::pair<Generator, const char*>{generate_bessel_series, "1\r\r"}}) {
+  for (auto [generator, keys] :
+       {std::pair<Generator, const char*>{generate_bessel_disc_synthesis, "256\r\r"},
+        std::pair<Generator, const char*>{generate_bessel_series, "1\r\r"}}) {
     const auto start = std::chrono::steady_clock::now();
     const Generated g = generate(generator, 9, keys, TwoDProgram::patternbench);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_EQ(g.run.status, 0);
     std::printf("%s: %.2f s\n", keys, seconds);
     EXPECT_LT(seconds, 10);

@@ -125,11 +125,14 @@ inline ChildEnd run_in_child(const std::function<int()>& body, long file_size_li
 template <typename Bench>
 testing::RecordedRun run_on(Bench& bench, const std::string& keys,
                             const std::function<void(Console&, Bench&)>& steps) {
-  return run_with_keys(keys, [&](Console& con) {
-    screen_mode(con, 9, 1, 1);
-    steps(con, bench);
-    exit_program(con);
-  }, false);
+  return run_with_keys(
+      keys,
+      [&](Console& con) {
+        screen_mode(con, 9, 1, 1);
+        steps(con, bench);
+        exit_program(con);
+      },
+      false);
 }
 
 // The grid's real parts (0..M-1 both ways) as floats, row-major.

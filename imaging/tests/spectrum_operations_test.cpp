@@ -2,6 +2,8 @@
 // quotients in magnitude and phase, the radial filter and truncation, and the
 // MODIFY SPECTRUM MENU; the grey-scale and contrast operations on the picture;
 // opticsbench's phase table.
+#include "imaging/spectrum_operations.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 
 #include "imaging/phase_table.h"
 #include "imaging/picture_operations.h"
-#include "imaging/spectrum_operations.h"
 #include "imaging/tests/picture_fixture.h"
 
 namespace dftlab::imaging {
@@ -31,7 +32,8 @@ testing::RecordedRun run_on(Bench& bench, const std::string& keys,
 }
 
 void fill_all(TwoDWorkspace& ws, Real re, Real im) {
-  fill(ws, [=](int, int) { return re; }, [=](int, int) { return im; });
+  fill(
+      ws, [=](int, int) { return re; }, [=](int, int) { return im; });
 }
 
 TEST(SpectrumOperations, ASpectrumTimesItselfIsSquared) {
@@ -68,7 +70,8 @@ TEST(SpectrumOperations, ASpectrumDividedByItselfIsOneAndZeroDivisorsAreCounted)
   Bench b(3);
   std::mt19937 random(7);
   std::uniform_real_distribution<float> value(-100, 100);
-  fill(b.ws, [&](int, int) { return value(random); }, [&](int, int) { return value(random); });
+  fill(
+      b.ws, [&](int, int) { return value(random); }, [&](int, int) { return value(random); });
   b.ws.grid.real_grid(2, 5) = 0;
   b.ws.grid.imag_grid(2, 5) = 0;
   b.ws.grid.real_grid(3, 3) = 0;  // on the imaginary axis
@@ -77,7 +80,8 @@ TEST(SpectrumOperations, ASpectrumDividedByItselfIsOneAndZeroDivisorsAreCounted)
     divide_spectra(con, b.ws, b.store);
   });
   ASSERT_EQ(run.status, 0) << run.last.text;
-  EXPECT_TRUE(run.seen(" 1 POINTS SET TO 0: A ZERO DIVISOR OR A QUOTIENT TOO LARGE")) << run.last.text;
+  EXPECT_TRUE(run.seen(" 1 POINTS SET TO 0: A ZERO DIVISOR OR A QUOTIENT TOO LARGE"))
+      << run.last.text;
   for (int i = 0; i < 8; ++i)
     for (int j = 0; j < 8; ++j) {
       const bool zero = i == 2 && j == 5;
@@ -116,7 +120,8 @@ TEST(SpectrumOperations, TheQuotientKeepsTheSignOfAnImaginaryValue) {
 TEST(SpectrumOperations, ADivisionWithNothingStoredIsRefusedAndQuotientsBeyondRangeGiveZero) {
   Bench b(2);
   fill_all(b.ws, 3, 4);
-  const auto refused = run_on(b, "\r", [](Console& con, Bench& b) { divide_spectra(con, b.ws, b.store); });
+  const auto refused =
+      run_on(b, "\r", [](Console& con, Bench& b) { divide_spectra(con, b.ws, b.store); });
   ASSERT_EQ(refused.status, 0);
   EXPECT_TRUE(refused.seen("NO SPECTRUM STORED: NOTHING DIVIDED"));
   EXPECT_FALSE(refused.seen("C = DIVIDE"));
@@ -141,30 +146,40 @@ TEST(SpectrumOperations, ADivisionWithNothingStoredIsRefusedAndQuotientsBeyondRa
 TEST(SpectrumOperations, TheRadialFilterGainsAtCutoffEight) {
   Bench b(6);
   fill_all(b.ws, 1, -1);
-  const auto run = run_on(b, "0\r-1\r8\r\r", [](Console& con, Bench& b) { filter_spectrum_radially(con, b.ws); });
+  const auto run = run_on(b, "0\r-1\r8\r\r",
+                          [](Console& con, Bench& b) { filter_spectrum_radially(con, b.ws); });
   ASSERT_EQ(run.status, 0) << run.last.text;
-  EXPECT_EQ(testing::lines_with(run.last_with("CUTOFF FREQ.")->text, "THE CUTOFF MUST BE ABOVE 0").size(), 2u);
+  EXPECT_EQ(
+      testing::lines_with(run.last_with("CUTOFF FREQ.")->text, "THE CUTOFF MUST BE ABOVE 0").size(),
+      2u);
   EXPECT_EQ(b.ws.grid.real_grid(32, 32), 1);
   for (const auto& [i, j] : {std::pair{40, 32}, std::pair{32, 24}}) {
     EXPECT_NEAR(float(b.ws.grid.real_grid(i, j)), 0.70795, 1e-5);
     EXPECT_NEAR(float(b.ws.grid.imag_grid(i, j)), -0.70795, 1e-5);
   }
   EXPECT_NEAR(float(b.ws.grid.real_grid(48, 32)), 0.0631, 1e-4);
-  EXPECT_NEAR(float(b.ws.grid.real_grid(32 + 6, 32 + 8)), std::pow(10, -0.15 * std::pow(10.0 / 8, 3)), 1e-6);
+  EXPECT_NEAR(float(b.ws.grid.real_grid(32 + 6, 32 + 8)),
+              std::pow(10, -0.15 * std::pow(10.0 / 8, 3)), 1e-6);
   EXPECT_EQ(b.ws.grid.real_grid(64, 64), 0) << "the border stays 0";
 }
 
 TEST(SpectrumOperations, TruncationAtTenAndAtZero) {
   Bench b(6);
   fill_all(b.ws, 2, 3);
-  ASSERT_EQ(run_on(b, "10\r\r", [](Console& con, Bench& b) { truncate_spectrum_radially(con, b.ws); }).status, 0);
+  ASSERT_EQ(
+      run_on(b, "10\r\r", [](Console& con, Bench& b) { truncate_spectrum_radially(con, b.ws); })
+          .status,
+      0);
   for (int i = 0; i < 64; ++i)
     for (int j = 0; j < 64; ++j) {
       const bool near = std::hypot(i - 32, j - 32) < 10;
       ASSERT_EQ(b.ws.grid.real_grid(i, j), near ? 2 : 0) << i << "," << j;
       ASSERT_EQ(b.ws.grid.imag_grid(i, j), near ? 3 : 0) << i << "," << j;
     }
-  ASSERT_EQ(run_on(b, "0\r\r", [](Console& con, Bench& b) { truncate_spectrum_radially(con, b.ws); }).status, 0);
+  ASSERT_EQ(
+      run_on(b, "0\r\r", [](Console& con, Bench& b) { truncate_spectrum_radially(con, b.ws); })
+          .status,
+      0);
   for (float v : real_parts(b.ws)) ASSERT_EQ(v, 0);
 }
 
@@ -172,17 +187,21 @@ TEST(SpectrumOperations, TheMenuRunsItsEntriesAndOtherKeysChangeNothing) {
   Bench b(3);
   fill_all(b.ws, 5, 1);
   // A letter shows the menu again; 7 and 9 return without a change.
-  auto run = run_on(b, "x7", [](Console& con, Bench& b) { choose_spectrum_operation(con, b.ws, b.store); });
+  auto run = run_on(b, "x7",
+                    [](Console& con, Bench& b) { choose_spectrum_operation(con, b.ws, b.store); });
   ASSERT_EQ(run.status, 0);
   for (float v : real_parts(b.ws)) ASSERT_EQ(v, 5);
   EXPECT_TRUE(run.seen(" 9 - EXIT\n\n\n   MAKE SELECTION"));
-  run = run_on(b, "9", [](Console& con, Bench& b) { choose_spectrum_operation(con, b.ws, b.store); });
+  run =
+      run_on(b, "9", [](Console& con, Bench& b) { choose_spectrum_operation(con, b.ws, b.store); });
   for (float v : real_parts(b.ws)) ASSERT_EQ(v, 5);
   EXPECT_FALSE(b.store.stored);
-  run = run_on(b, "5", [](Console& con, Bench& b) { choose_spectrum_operation(con, b.ws, b.store); });
+  run =
+      run_on(b, "5", [](Console& con, Bench& b) { choose_spectrum_operation(con, b.ws, b.store); });
   EXPECT_TRUE(b.store.stored);
   EXPECT_EQ(b.ws.stored_spectrum.real_grid(7, 7), 5);
-  run = run_on(b, "1\r", [](Console& con, Bench& b) { choose_spectrum_operation(con, b.ws, b.store); });
+  run = run_on(b, "1\r",
+               [](Console& con, Bench& b) { choose_spectrum_operation(con, b.ws, b.store); });
   EXPECT_EQ(b.ws.grid.real_grid(0, 0), 24);
   EXPECT_EQ(b.ws.grid.imag_grid(0, 0), 10);
 }
@@ -192,7 +211,8 @@ TEST(SpectrumOperations, TheMenuRunsItsEntriesAndOtherKeysChangeNothing) {
 TEST(PictureOperations, GreyLevelsOfAPictureInZeroToOneAndOfPaletteIndices) {
   Bench b(2);
   const float values[16] = {0, 1, 0.5f, 0.25f};
-  fill(b.ws, [&](int i, int j) { return values[i * 4 + j]; }, [](int, int) { return 9; });
+  fill(
+      b.ws, [&](int i, int j) { return values[i * 4 + j]; }, [](int, int) { return 9; });
   auto run = run_on(b, "8\r", [](Console& con, Bench& b) { quantise_grey_scale(con, b.ws); });
   ASSERT_EQ(run.status, 0) << run.last.text;
   EXPECT_EQ(real_parts(b.ws)[0], 0);
@@ -203,18 +223,24 @@ TEST(PictureOperations, GreyLevelsOfAPictureInZeroToOneAndOfPaletteIndices) {
   EXPECT_EQ(b.ws.grid.imag_grid(0, 0), 9);
 
   Bench p(4);
-  fill(p.ws, [](int i, int j) { return i * 16 + j; }, [](int, int) { return 0; });
+  fill(
+      p.ws, [](int i, int j) { return i * 16 + j; }, [](int, int) { return 0; });
   run = run_on(p, "1\r", [](Console& con, Bench& b) { quantise_grey_scale(con, b.ws); });
-  for (int v = 0; v < 256; ++v) ASSERT_EQ(real_parts(p.ws)[std::size_t(v)], v <= 127 ? 0 : v <= 254 ? 1 : 2) << v;
+  for (int v = 0; v < 256; ++v)
+    ASSERT_EQ(real_parts(p.ws)[std::size_t(v)], v <= 127 ? 0 : v <= 254 ? 1 : 2) << v;
 }
 
 // The bit count is whole from 1 to 15: 16 and more, 0 and fractions are asked again.
 TEST(PictureOperations, BitCountsOutsideOneToFifteenAreAskedAgain) {
   Bench b(2);
-  fill(b.ws, [](int i, int j) { return i * 4 + j; }, [](int, int) { return 0; });
-  const auto run = run_on(b, "16\r200\r0\r2.5\r-3\r2\r", [](Console& con, Bench& b) { quantise_grey_scale(con, b.ws); });
+  fill(
+      b.ws, [](int i, int j) { return i * 4 + j; }, [](int, int) { return 0; });
+  const auto run = run_on(b, "16\r200\r0\r2.5\r-3\r2\r",
+                          [](Console& con, Bench& b) { quantise_grey_scale(con, b.ws); });
   ASSERT_EQ(run.status, 0) << run.last.text;
-  EXPECT_EQ(testing::lines_with(run.last.text, "THE NUMBER OF BITS MUST BE WHOLE, FROM 1 TO 15").size(), 5u);
+  EXPECT_EQ(
+      testing::lines_with(run.last.text, "THE NUMBER OF BITS MUST BE WHOLE, FROM 1 TO 15").size(),
+      5u);
   EXPECT_EQ(real_parts(b.ws)[15], 4);
   EXPECT_EQ(real_parts(b.ws)[14], 3);
 }
@@ -224,13 +250,19 @@ TEST(PictureOperations, ContrastHoldingBlackOrWhite) {
     const char* keys;
     float in, out;
   };
-  const Case cases[] = {{"xb2\r\r", 10, 10},   {"B2\r\r", 100, 190}, {"b2\r\r", 200, 390},
-                        {"w0.5\r\r", 200, 200}, {"W0.5\r\r", 10, 105}};
+  const Case cases[] = {{"xb2\r\r", 10, 10},
+                        {"B2\r\r", 100, 190},
+                        {"b2\r\r", 200, 390},
+                        {"w0.5\r\r", 200, 200},
+                        {"W0.5\r\r", 10, 105}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     Bench b(2);
-    fill(b.ws, [&](int i, int j) { return i == 0 && j == 0 ? 10 : i == 3 && j == 3 ? 200 : c.in; },
-         [](int, int) { return 0; });
+    fill(
+        b.ws, [&](int i, int j) { return i == 0 && j == 0   ? 10
+                                         : i == 3 && j == 3 ? 200
+                                                            : c.in; },
+        [](int, int) { return 0; });
     b.ws.plot_scale = -2;
     const auto run = run_on(b, c.keys, [](Console& con, Bench& b) { modify_contrast(con, b.ws); });
     ASSERT_EQ(run.status, 0) << run.last.text;
@@ -240,22 +272,29 @@ TEST(PictureOperations, ContrastHoldingBlackOrWhite) {
   }
   // A factor that takes the picture beyond the single range is asked again.
   Bench b(2);
-  fill(b.ws, [](int i, int j) { return i * 4 + j; }, [](int, int) { return 0; });
-  const auto run = run_on(b, "b1E38\r-1E38\r3\r\r", [](Console& con, Bench& b) { modify_contrast(con, b.ws); });
+  fill(
+      b.ws, [](int i, int j) { return i * 4 + j; }, [](int, int) { return 0; });
+  const auto run =
+      run_on(b, "b1E38\r-1E38\r3\r\r", [](Console& con, Bench& b) { modify_contrast(con, b.ws); });
   ASSERT_EQ(run.status, 0) << run.last.text;
   EXPECT_EQ(testing::lines_with(run.last_with("INPUT MULTIPLICATION FACTOR")->text,
-                                "THAT FACTOR TAKES THE PICTURE BEYOND THE SINGLE RANGE").size(), 2u);
+                                "THAT FACTOR TAKES THE PICTURE BEYOND THE SINGLE RANGE")
+                .size(),
+            2u);
   EXPECT_EQ(b.ws.grid.real_grid(3, 3), 45);
 }
 
 TEST(PictureOperations, TheMenuKeysThreeZeroAndALetterChangeNothing) {
   for (const char* key : {"3", "0", "q"}) {
     Bench b(2);
-    fill(b.ws, [](int i, int j) { return i + j; }, [](int, int) { return 0; });
+    fill(
+        b.ws, [](int i, int j) { return i + j; }, [](int, int) { return 0; });
     const auto before = real_parts(b.ws);
-    const auto run = run_on(b, key, [](Console& con, Bench& b) { choose_space_domain_operation(con, b.ws); });
+    const auto run =
+        run_on(b, key, [](Console& con, Bench& b) { choose_space_domain_operation(con, b.ws); });
     ASSERT_EQ(run.status, 0);
-    EXPECT_TRUE(run.seen("               MENU\n\n1 = CHANGE GREY SCALE RANGE\n\n2 = MODIFY CONTRAST\n\n3 = EXIT"));
+    EXPECT_TRUE(run.seen(
+        "               MENU\n\n1 = CHANGE GREY SCALE RANGE\n\n2 = MODIFY CONTRAST\n\n3 = EXIT"));
     EXPECT_EQ(real_parts(b.ws), before);
   }
 }
@@ -275,7 +314,8 @@ TEST(PhaseTable, QuadrantsAxesAndTheSmallestGrid) {
     b.ws.grid.real_grid(pt.p, pt.q) = pt.re;
     b.ws.grid.imag_grid(pt.p, pt.q) = pt.im;
   }
-  const auto run = run_on(b, "\r", [](Console& con, Bench& b) { opticsbench::print_phase_table(con, b.ws); });
+  const auto run =
+      run_on(b, "\r", [](Console& con, Bench& b) { opticsbench::print_phase_table(con, b.ws); });
   ASSERT_EQ(run.status, 0) << run.last.text;
   const std::vector<std::string> rows = run.last.rows();
   ASSERT_GE(rows.size(), 4u);
@@ -284,7 +324,8 @@ TEST(PhaseTable, QuadrantsAxesAndTheSmallestGrid) {
   EXPECT_EQ(rows[2], " 90.000   -90.000     0.000   180.000     0.000     0.000     0.000");
 
   Bench small(2, TwoDProgram::opticsbench);
-  const auto refused = run_on(small, "\r", [](Console& con, Bench& b) { opticsbench::print_phase_table(con, b.ws); });
+  const auto refused = run_on(
+      small, "\r", [](Console& con, Bench& b) { opticsbench::print_phase_table(con, b.ws); });
   ASSERT_EQ(refused.status, 0);
   EXPECT_TRUE(refused.seen("THE PHASE TABLE NEEDS A GRID OF AT LEAST 8 POINTS"));
 }
