@@ -50,26 +50,28 @@ namespace {
 #ifdef DFTLAB_VECTOR_FFT
 // The butterflies in double precision, four at a time, keeping every stored
 // single. A twiddle pair (c, s) comes from polynomials within 2^-50 of the size
-// of its 64-bit-mantissa value; so each double value differs from its 64-bit-
-// mantissa value by less than 2^-49 times the sum A of the magnitudes of the
-// terms it adds up. When the value widened by 2^-47 A rounds to the same
-// single at both ends, so does the 64-bit-mantissa value, because rounding is
-// monotonic; otherwise, and for an A near the single range, the four
-// butterflies are redone with 64-bit mantissas. At J = 0 (c = 1, s = 0 in both
+// of its 64-bit-mantissa value (or from single-precision tables, exact in both);
+// so each double value differs from its 64-bit-mantissa value by less than
+// 2^-49 times the sum A of the magnitudes of the terms it adds up. When the value
+// widened by 2^-47 A rounds to the same single at both ends, so does the
+// 64-bit-mantissa value, because rounding is monotonic; otherwise, and for an A
+// near the single range, the four butterflies are redone with 64-bit mantissas. At J = 0 (c = 1, s = 0 in both
 // precisions) every value is the sum of two singles, which rounds the same in
 // both, and needs no check.
 using vector_unit::all_lanes;
 using vector_unit::checked;
 using vector_unit::magnitude;
+using vector_unit::two_sum_error;
+using vector_unit::zero_lanes;
 
 // Far enough below the single range that no value can round beyond it.
 DFTLAB_AVX2 inline bool in_range(__m256d sum) {
   return _mm256_movemask_pd(_mm256_cmp_pd(sum, _mm256_set1_pd(0x1.fffff0p127), _CMP_LT_OQ)) == 0xF;
 }
 
-DFTLAB_AVX2 inline __m128 halved(__m128 x) {
-  return _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_cvtps_pd(x), _mm256_set1_pd(0.5)));
-}
+// x / 2 rounded to single: the single product is correctly rounded, as is the
+// 64-bit-mantissa quotient, and both round the same exact value.
+DFTLAB_AVX2 inline __m128 halved(__m128 x) { return _mm_mul_ps(x, _mm_set1_ps(0.5f)); }
 
 DFTLAB_AVX2 inline __m128 round_single(__m256d v) { return _mm256_cvtpd_ps(v); }
 
@@ -117,6 +119,10 @@ DFTLAB_AVX2 __attribute__((always_inline)) inline bool forward_quad(__m256d c1, 
 // and Bi are settled: these two are then evaluated with 64-bit mantissas from
 // the settled Br and Bi (at J = h/2, S(i1) is 2 S(i1) (1 - s) and some more
 // terms of the size of the rounding: only the 64-bit-mantissa twiddle gives it).
+// With `exact_products` (twiddles from single tables, whose products with a
+// single are exact in both precisions) a lane whose sums are exact in double is
+// exact with 64-bit mantissas too, and is settled.
+template <bool exact_products>
 DFTLAB_AVX2 __attribute__((always_inline)) inline bool inverse_quad(__m256d c1, __m256d s1, __m256d c3, __m256d s3, __m256d c,
                                      __m256d s, bool sums, __m128* out, int& redo) {
   const __m256d two = _mm256_set1_pd(2.0);
@@ -139,6 +145,15 @@ DFTLAB_AVX2 __attribute__((always_inline)) inline bool inverse_quad(__m256d c1, 
     __m128i fits = _mm_set1_epi32(-1);
     br = checked(br_value, _mm256_mul_pd(_mm256_add_pd(magnitude(cdr), magnitude(sdi)), bound), fits);
     bi = checked(bi_value, _mm256_mul_pd(_mm256_add_pd(magnitude(cdi), magnitude(sdr)), bound), fits);
+    if (exact_products && !all_lanes(fits)) {
+      const __m256d error = _mm256_or_pd(
+          two_sum_error(cdr, sdi, br_value),
+          two_sum_error(cdi, _mm256_xor_pd(sdr, _mm256_set1_pd(-0.0)), bi_value));
+      const __m128i exact = zero_lanes(error);
+      br = _mm_blendv_ps(br, round_single(br_value), _mm_castsi128_ps(exact));
+      bi = _mm_blendv_ps(bi, round_single(bi_value), _mm_castsi128_ps(exact));
+      fits = _mm_or_si128(fits, exact);
+    }
     if (!all_lanes(fits)) return false;
   }
   const __m256d brd = _mm256_cvtps_pd(br), bid = _mm256_cvtps_pd(bi);
@@ -152,18 +167,33 @@ DFTLAB_AVX2 __attribute__((always_inline)) inline bool inverse_quad(__m256d c1, 
     out[0] = round_single(s1_value);
     out[3] = round_single(ar_value);
   } else {
-    __m128i fits = _mm_set1_epi32(-1);
+    __m128i fits_s = _mm_set1_epi32(-1), fits_a = fits_s;
     out[0] = checked(s1_value,
                      _mm256_mul_pd(_mm256_add_pd(_mm256_add_pd(magnitude(two_s1), magnitude(sbr)),
                                                  magnitude(cbi)),
                                    bound),
-                     fits);
+                     fits_s);
     out[3] = checked(ar_value,
                      _mm256_mul_pd(_mm256_add_pd(_mm256_add_pd(magnitude(two_c1), magnitude(cbr)),
                                                  magnitude(sbi)),
                                    bound),
-                     fits);
-    redo = ~_mm_movemask_ps(_mm_castsi128_ps(fits)) & 0xF;
+                     fits_a);
+    if (exact_products && !all_lanes(_mm_and_si128(fits_s, fits_a))) {
+      const __m256d minus = _mm256_set1_pd(-0.0);
+      const __m256d minus_sbr = _mm256_xor_pd(sbr, minus), minus_cbr = _mm256_xor_pd(cbr, minus);
+      const __m256d s_first = _mm256_add_pd(two_s1, minus_sbr);
+      const __m256d c_first = _mm256_add_pd(two_c1, minus_cbr);
+      const __m128i exact_s = zero_lanes(
+          _mm256_or_pd(two_sum_error(two_s1, minus_sbr, s_first),
+                       two_sum_error(s_first, _mm256_xor_pd(cbi, minus), s1_value)));
+      const __m128i exact_a = zero_lanes(_mm256_or_pd(two_sum_error(two_c1, minus_cbr, c_first),
+                                                      two_sum_error(c_first, sbi, ar_value)));
+      out[0] = _mm_blendv_ps(out[0], round_single(s1_value), _mm_castsi128_ps(exact_s));
+      out[3] = _mm_blendv_ps(out[3], round_single(ar_value), _mm_castsi128_ps(exact_a));
+      fits_s = _mm_or_si128(fits_s, exact_s);
+      fits_a = _mm_or_si128(fits_a, exact_a);
+    }
+    redo = ~_mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(fits_s, fits_a))) & 0xF;
   }
   out[1] = br;
   out[2] = bi;
@@ -271,7 +301,7 @@ DFTLAB_AVX2 void short_block_stage(float* C, float* S, const PointCount& p, int 
                             _mm256_cvtps_pd(s[i2]), cj, sj, j == 0, out);
       } else {
         int redo = 0;
-        done = inverse_quad(_mm256_cvtps_pd(c[i1]), _mm256_cvtps_pd(s[i1]), _mm256_cvtps_pd(c[i3]),
+        done = inverse_quad<Source::exact_products>(_mm256_cvtps_pd(c[i1]), _mm256_cvtps_pd(s[i1]), _mm256_cvtps_pd(c[i3]),
                             _mm256_cvtps_pd(s[i3]), cj, sj, j == 0, out, redo);
         if (done && redo != 0) {
           alignas(16) float lane_c[4], lane_s[4];
@@ -339,7 +369,8 @@ DFTLAB_AVX2 void vector_stage(float* C, float* S, const PointCount& p, int stage
                         bool sums, __m128* out, const int* i1, const auto& twiddle_of) DFTLAB_AVX2 {
     if (forward) return forward_quad(x1, y1, x2, y2, c, s, sums, out);
     int redo = 0;
-    if (!inverse_quad(x1, y1, x2, y2, c, s, sums, out, redo)) return false;
+    if (!inverse_quad<Source::exact_products>(x1, y1, x2, y2, c, s, sums, out, redo))
+      return false;
     if (redo != 0) redo_inverse_lanes(C, S, i1, redo, twiddle_of, out);
     return true;
   };
@@ -402,13 +433,8 @@ DFTLAB_AVX2 void vector_stage(float* C, float* S, const PointCount& p, int stage
   }
   int j = 1;
   for (; j + 3 < h / 2; j += 4) {
-    alignas(32) double cs[4], ss[4];
-    for (int l = 0; l < 4; ++l) {
-      const DoublePair w = twiddles.pair(twiddle_index(j + l, stage, p));
-      cs[l] = w.c;
-      ss[l] = w.s;
-    }
-    const __m256d c = _mm256_load_pd(cs), s = _mm256_load_pd(ss);
+    const DoublePair4 w = twiddles.pair4(twiddle_index(j, stage, p), twiddle_index(1, stage, p));
+    const __m256d c = w.c, s = w.s;
     for (int block = 0; block < blocks; ++block) {
       const ButterflyIndices x = indices(block, j);  // lanes: i1, i2 upwards, i3 downwards
       const int i1[4] = {x.i1, x.i1 + 1, x.i1 + 2, x.i1 + 3};
@@ -453,19 +479,30 @@ bool have_vector_unit() { return vector_unit::available(); }
 // Evaluated at the butterfly: the pair of double precision polynomials within
 // 2^-50 of the 64-bit-mantissa cosine and sine.
 struct EvaluatedSource {
+  static constexpr bool exact_products = false;
   double step;
   EvaluatedTwiddle exact_twiddle;
   explicit EvaluatedSource(const PointCount& p)
       : step(p.angle_step.get()), exact_twiddle{Real(p.angle_step)} {}
   DFTLAB_TWIDDLE_SOURCE DoublePair pair(int t) const { return double_twiddle(t, step); }
+#ifdef DFTLAB_VECTOR_FFT
+  DFTLAB_TWIDDLE_SOURCE DoublePair4 pair4(int t, int dt) const { return double_twiddle4(t, dt, step); }
+#endif
   EvaluatedTwiddle::Pair exact(int t) const { return exact_twiddle(t); }
 };
 
 // Read from single-precision tables: the same values in both precisions.
 struct TableSource {
+  static constexpr bool exact_products = true;
   const float* TC;
   const float* TS;
   DFTLAB_TWIDDLE_SOURCE DoublePair pair(int t) const { return {TC[t], TS[t]}; }
+#ifdef DFTLAB_VECTOR_FFT
+  DFTLAB_TWIDDLE_SOURCE DoublePair4 pair4(int t, int dt) const {
+    return {_mm256_cvtps_pd(_mm_setr_ps(TC[t], TC[t + dt], TC[t + 2 * dt], TC[t + 3 * dt])),
+            _mm256_cvtps_pd(_mm_setr_ps(TS[t], TS[t + dt], TS[t + 2 * dt], TS[t + 3 * dt]))};
+  }
+#endif
   EvaluatedTwiddle::Pair exact(int t) const { return {TC[t], TS[t]}; }
 };
 

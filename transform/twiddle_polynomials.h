@@ -3,6 +3,8 @@
 // size of the 64-bit-mantissa value (a test holds them to it).
 #pragma once
 
+#include "transform/vector_unit.h"
+
 namespace dftlab {
 
 // Cosine and sine of 0 <= theta <= pi/2 + 1e-6: Taylor polynomials on
@@ -44,5 +46,55 @@ inline __attribute__((always_inline)) DoublePair double_twiddle(int t, double an
   const double rest = (1.5707963267948966 - theta) + 6.123233995736766e-17;
   return {sine_polynomial(rest), cosine_polynomial(rest)};
 }
+
+#ifdef DFTLAB_VECTOR_UNIT
+// The same polynomials on four angles, operation for operation, so that each lane
+// holds the bits of double_twiddle.
+struct DoublePair4 {
+  __m256d c, s;
+};
+
+DFTLAB_AVX2 inline __attribute__((always_inline)) __m256d sine_polynomial4(__m256d x) {
+  const auto term = [](double k) DFTLAB_AVX2 { return _mm256_set1_pd(k); };
+  const __m256d x2 = _mm256_mul_pd(x, x);
+  __m256d p = term(1.0 / 355687428096000);
+  p = _mm256_add_pd(term(-1.0 / 1307674368000), _mm256_mul_pd(x2, p));
+  p = _mm256_add_pd(term(1.0 / 6227020800), _mm256_mul_pd(x2, p));
+  p = _mm256_add_pd(term(-1.0 / 39916800), _mm256_mul_pd(x2, p));
+  p = _mm256_add_pd(term(1.0 / 362880), _mm256_mul_pd(x2, p));
+  p = _mm256_add_pd(term(-1.0 / 5040), _mm256_mul_pd(x2, p));
+  p = _mm256_add_pd(term(1.0 / 120), _mm256_mul_pd(x2, p));
+  p = _mm256_add_pd(term(-1.0 / 6), _mm256_mul_pd(x2, p));
+  return _mm256_add_pd(x, _mm256_mul_pd(_mm256_mul_pd(x, x2), p));
+}
+
+DFTLAB_AVX2 inline __attribute__((always_inline)) __m256d cosine_polynomial4(__m256d x) {
+  const auto term = [](double k) DFTLAB_AVX2 { return _mm256_set1_pd(k); };
+  const __m256d x2 = _mm256_mul_pd(x, x);
+  __m256d p = term(-1.0 / 6402373705728000);
+  p = _mm256_add_pd(term(1.0 / 20922789888000), _mm256_mul_pd(x2, p));
+  p = _mm256_add_pd(term(-1.0 / 87178291200), _mm256_mul_pd(x2, p));
+  p = _mm256_add_pd(term(1.0 / 479001600), _mm256_mul_pd(x2, p));
+  p = _mm256_add_pd(term(-1.0 / 3628800), _mm256_mul_pd(x2, p));
+  p = _mm256_add_pd(term(1.0 / 40320), _mm256_mul_pd(x2, p));
+  p = _mm256_add_pd(term(-1.0 / 720), _mm256_mul_pd(x2, p));
+  p = _mm256_add_pd(term(1.0 / 24), _mm256_mul_pd(x2, p));
+  p = _mm256_add_pd(term(-0.5), _mm256_mul_pd(x2, p));
+  return _mm256_add_pd(term(1), _mm256_mul_pd(x2, p));
+}
+
+// The pairs of t0, t0 + dt, t0 + 2 dt and t0 + 3 dt.
+DFTLAB_AVX2 inline __attribute__((always_inline)) DoublePair4 double_twiddle4(int t0, int dt,
+                                                                             double angle_step) {
+  const __m256d t = _mm256_setr_pd(t0, t0 + dt, t0 + 2 * dt, t0 + 3 * dt);
+  const __m256d theta = _mm256_mul_pd(t, _mm256_set1_pd(angle_step));
+  const __m256d upper = _mm256_cmp_pd(theta, _mm256_set1_pd(0.78539816339744828), _CMP_GT_OQ);
+  const __m256d rest = _mm256_add_pd(_mm256_sub_pd(_mm256_set1_pd(1.5707963267948966), theta),
+                                     _mm256_set1_pd(6.123233995736766e-17));
+  const __m256d x = _mm256_blendv_pd(theta, rest, upper);
+  const __m256d sine = sine_polynomial4(x), cosine = cosine_polynomial4(x);
+  return {_mm256_blendv_pd(cosine, sine, upper), _mm256_blendv_pd(sine, cosine, upper)};
+}
+#endif
 
 }  // namespace dftlab

@@ -30,5 +30,18 @@ DFTLAB_AVX2 inline __m128 checked(__m256d value, __m256d margin, __m128i& fits) 
 
 DFTLAB_AVX2 inline bool all_lanes(__m128i fits) { return _mm_movemask_ps(_mm_castsi128_ps(fits)) == 0xF; }
 
+// The rounding error of sum = p + q in double precision (0 when the sum is exact).
+DFTLAB_AVX2 inline __m256d two_sum_error(__m256d p, __m256d q, __m256d sum) {
+  const __m256d q_part = _mm256_sub_pd(sum, p);
+  return _mm256_add_pd(_mm256_sub_pd(p, _mm256_sub_pd(sum, q_part)), _mm256_sub_pd(q, q_part));
+}
+
+// Lanes (as 32-bit masks) where a double is 0.
+DFTLAB_AVX2 inline __m128i zero_lanes(__m256d v) {
+  const __m256i mask = _mm256_castpd_si256(_mm256_cmp_pd(v, _mm256_setzero_pd(), _CMP_EQ_OQ));
+  return _mm256_castsi256_si128(
+      _mm256_permutevar8x32_epi32(mask, _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7)));
+}
+
 }  // namespace dftlab::vector_unit
 #endif
