@@ -38,8 +38,9 @@ struct alignas(32) Lanes {
 // that sum splits the ends into -0 and +0); elsewhere the step is taken with
 // 64-bit mantissas.
 template <typename Tables>
-inline void block_sums(const Tables& t, const float* times, int32_t terms, int32_t low_count,
-                       double* value) {
+inline __attribute__((always_inline)) void block_sums(const Tables& t, const float* times,
+                                                     int32_t terms, int32_t low_count,
+                                                     double* value) {
   const int32_t high_count = (terms + low_count - 1) / low_count;
   Lanes low, high;
   for (int32_t h = 0; h < high_count; ++h) {

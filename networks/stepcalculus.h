@@ -2,6 +2,8 @@
 // of a band-limited square wave, on the step workbench's arrays and displays.
 #pragma once
 
+#include <vector>
+
 #include "networks/step_workbench.h"
 
 namespace dftlab::stepcalculus {
@@ -19,8 +21,11 @@ struct StepCalculus : step_workbench::StepWorkbench {
 void generate_square_series(Console& con, StepCalculus& sc);
 
 // The sum over odd k < half_count of sine(k * angle_step * i) / k, added up in a
-// single-precision variable term by term.
+// single-precision variable term by term, each sine of the 64-bit-mantissa
+// evaluation; the sums are those singles, bit for bit, however they are computed.
 Single square_series_sum(int i, int half_count, Single angle_step);
+// The same sums for the points first .. first + count - 1, in order.
+std::vector<float> square_series_sums(int first, int count, int half_count, Single angle_step);
 
 // Key 2: the forward transform, refused with "MUST GENERATE FUNCTION FIRST"
 // until a function was generated.
