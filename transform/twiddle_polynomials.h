@@ -54,33 +54,26 @@ struct DoublePair4 {
   __m256d c, s;
 };
 
+// a0 + x2 (a1 + x2 (a2 + ...)), as the scalar polynomials nest their terms.
+DFTLAB_AVX2 inline __attribute__((always_inline)) __m256d nested4(__m256d, double a) {
+  return _mm256_set1_pd(a);
+}
+template <typename... Rest>
+DFTLAB_AVX2 inline __attribute__((always_inline)) __m256d nested4(__m256d x2, double a, Rest... rest) {
+  return _mm256_add_pd(_mm256_set1_pd(a), _mm256_mul_pd(x2, nested4(x2, rest...)));
+}
+
 DFTLAB_AVX2 inline __attribute__((always_inline)) __m256d sine_polynomial4(__m256d x) {
-  const auto term = [](double k) DFTLAB_AVX2 { return _mm256_set1_pd(k); };
   const __m256d x2 = _mm256_mul_pd(x, x);
-  __m256d p = term(1.0 / 355687428096000);
-  p = _mm256_add_pd(term(-1.0 / 1307674368000), _mm256_mul_pd(x2, p));
-  p = _mm256_add_pd(term(1.0 / 6227020800), _mm256_mul_pd(x2, p));
-  p = _mm256_add_pd(term(-1.0 / 39916800), _mm256_mul_pd(x2, p));
-  p = _mm256_add_pd(term(1.0 / 362880), _mm256_mul_pd(x2, p));
-  p = _mm256_add_pd(term(-1.0 / 5040), _mm256_mul_pd(x2, p));
-  p = _mm256_add_pd(term(1.0 / 120), _mm256_mul_pd(x2, p));
-  p = _mm256_add_pd(term(-1.0 / 6), _mm256_mul_pd(x2, p));
+  const __m256d p = nested4(x2, -1.0 / 6, 1.0 / 120, -1.0 / 5040, 1.0 / 362880, -1.0 / 39916800,
+                            1.0 / 6227020800, -1.0 / 1307674368000, 1.0 / 355687428096000);
   return _mm256_add_pd(x, _mm256_mul_pd(_mm256_mul_pd(x, x2), p));
 }
 
 DFTLAB_AVX2 inline __attribute__((always_inline)) __m256d cosine_polynomial4(__m256d x) {
-  const auto term = [](double k) DFTLAB_AVX2 { return _mm256_set1_pd(k); };
-  const __m256d x2 = _mm256_mul_pd(x, x);
-  __m256d p = term(-1.0 / 6402373705728000);
-  p = _mm256_add_pd(term(1.0 / 20922789888000), _mm256_mul_pd(x2, p));
-  p = _mm256_add_pd(term(-1.0 / 87178291200), _mm256_mul_pd(x2, p));
-  p = _mm256_add_pd(term(1.0 / 479001600), _mm256_mul_pd(x2, p));
-  p = _mm256_add_pd(term(-1.0 / 3628800), _mm256_mul_pd(x2, p));
-  p = _mm256_add_pd(term(1.0 / 40320), _mm256_mul_pd(x2, p));
-  p = _mm256_add_pd(term(-1.0 / 720), _mm256_mul_pd(x2, p));
-  p = _mm256_add_pd(term(1.0 / 24), _mm256_mul_pd(x2, p));
-  p = _mm256_add_pd(term(-0.5), _mm256_mul_pd(x2, p));
-  return _mm256_add_pd(term(1), _mm256_mul_pd(x2, p));
+  return nested4(_mm256_mul_pd(x, x), 1, -0.5, 1.0 / 24, -1.0 / 720, 1.0 / 40320, -1.0 / 3628800,
+                 1.0 / 479001600, -1.0 / 87178291200, 1.0 / 20922789888000,
+                 -1.0 / 6402373705728000);
 }
 
 // The pairs of t0, t0 + dt, t0 + 2 dt and t0 + 3 dt.

@@ -32,6 +32,34 @@ TEST(PerfRealFft, TwiddlePolynomialsStayWithinTheirBound) {
   }
 }
 
+#ifdef DFTLAB_VECTOR_UNIT
+DFTLAB_AVX2 void four_pairs(int t, int dt, double step, double* c, double* s) {
+  const DoublePair4 w = double_twiddle4(t, dt, step);
+  _mm256_storeu_pd(c, w.c);
+  _mm256_storeu_pd(s, w.s);
+}
+
+// Four pairs at once (as the vector stages take them) stay within the same bound.
+TEST(PerfRealFft, FourTwiddlePairsAtOnceStayWithinTheirBound) {
+  if (!vector_unit::available()) GTEST_SKIP() << "no vector unit";
+  for (int q = 3; q <= 14; ++q) {
+    const PointCount p = make_point_count(q);
+    for (int dt : {1, 2, 8}) {
+      for (int t = 0; t + 3 * dt <= p.n / 4; ++t) {
+        double c[4], s[4];
+        four_pairs(t, dt, p.angle_step.get(), c, s);
+        for (int l = 0; l < 4; ++l) {
+          const Real theta = Real(t + l * dt) * Real(p.angle_step);
+          const Real exact_c = std::cos(theta), exact_s = std::sin(theta);
+          ASSERT_LE(std::fabs(c[l] - exact_c), 0x1p-50L * std::fabs(exact_c)) << "N=" << p.n << " t=" << t + l * dt;
+          ASSERT_LE(std::fabs(s[l] - exact_s), 0x1p-50L * std::fabs(exact_s)) << "N=" << p.n << " t=" << t + l * dt;
+        }
+      }
+    }
+  }
+}
+#endif
+
 // The table-free pair or the table-driven pair (with_tables) against the
 // plain algorithm with the same twiddles: forward, then the inverse of that
 // spectrum, and the inverse of any spectrum.
