@@ -107,9 +107,9 @@ void show_pass(Console& con, TwoDWorkspace& ws, bool magnitude_only) {
 
 // The lines along the first index are taken a strip of this many at a time
 // into a small block that stays in the cache: each strip's lines are copied
-// out of the rows, transformed contiguously and put back.
-// The block's lines stand a little more than M apart, so that they do not all
-// fall into the same cache sets.
+// out of the rows, transformed contiguously and put back. The block's lines
+// stand a little more than M apart, so that they do not all fall into the same
+// cache sets.
 constexpr int strip_lines = 8;
 std::ptrdiff_t strip_pitch(int m) { return std::ptrdiff_t(m) + 16; }
 

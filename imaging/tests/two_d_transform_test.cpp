@@ -100,6 +100,20 @@ TEST(TwoDTransform, SwapFormOfTwoByTwoPutsTheMeanAtTheCentre) {
   EXPECT_EQ(ws.grid.real_grid(1, 1), 2.5);
 }
 
+TEST(TwoDTransform, OddElementsOfOneLineAreNegated) {
+  TwoDWorkspace ws = test::workspace(TwoDProgram::planebench, 2);
+  fill(ws, [](int i, int j) { return 1 + 4 * i + j; }, [](int i, int j) { return -1 - 4 * i - j; });
+  negate_odd_along_second_index(ws, 2);
+  negate_odd_along_first_index(ws, 1);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      const int flips = (i == 2 && j % 2 == 1) + (j == 1 && i % 2 == 1);
+      const Real want = (flips % 2 ? -1 : 1) * (1 + 4 * i + j);
+      EXPECT_EQ(ws.grid.real_grid(i, j), want) << i << "," << j;
+      EXPECT_EQ(ws.grid.imag_grid(i, j), -want);
+    }
+}
+
 // Border values that no transform may touch.
 void mark_border(TwoDWorkspace& ws) {
   for (int n = 0; n <= ws.grid_size; ++n) {
