@@ -56,6 +56,8 @@ TEST(Average, PrintsTheThreeMeansInDoublePrecision) {
       // Double precision keeps 16 digits and writes its exponent with "D".
       {"1", "9.5367431640625D-07", "4.76837158203125D-07",
        {" 4.76837158203125D-07", " 4.76837158203125D-07", " 4.76837158203125D-07"}},
+      // X^2 = 10^400 lies beyond the double range; the means near X / 2 do not.
+      {"1", "1D200", "1D196", {" 5D+199", " 4.999999999999819D+199", " 4.999999999999819D+199"}},
   };
   for (const MeansCase& c : cases) {
     std::string keys = std::string(c.p) + "\r" + c.x_max + "\r" + c.h + "\rn";
@@ -130,15 +132,6 @@ TEST(Average, RefusesWhatWouldFailOrNeverEnd) {
   EXPECT_EQ(average::step_problem(2, -4, -1), "");
   // A counter that would step past the double range.
   EXPECT_NE(average::step_problem(0, 1.7e308L, 1e308L), "");
-}
-
-// X^2 = 10^400 lies beyond the double range; the mean X / 2 does not.
-TEST(Average, AnXMaxWhosePowerPassesTheDoubleRangeServesWhenTheMeansFit) {
-  auto run = run_headless("average", average::run, "1\r1D200\r1D196\rn");
-  EXPECT_EQ(run.status, 0);
-  auto shown = means_shown(run.last.text);
-  ASSERT_EQ(shown.size(), 1u) << run.last.text;
-  EXPECT_EQ(shown[0].calculus, " 5D+199");
 }
 
 TEST(Average, NegativeDomainWithWholePowerSamplesDownwards) {
