@@ -79,8 +79,9 @@ DFTLAB_AVX2 inline __m128 round_single(__m256d v) { return _mm256_cvtpd_ps(v); }
 // out = S(i3), C(i1), S(i1), C(i3) in their order of storing.
 DFTLAB_AVX2 __attribute__((always_inline)) inline bool forward_quad(__m256d c1, __m256d s1, __m256d c2, __m256d s2, __m256d c,
                                      __m256d s, bool sums, __m128* out) {
-  const __m256d sum = _mm256_add_pd(_mm256_add_pd(magnitude(c1), magnitude(s1)),
-                                    _mm256_add_pd(magnitude(c2), magnitude(s2)));
+  const __m256d size_c1 = magnitude(c1), size_s1 = magnitude(s1);
+  const __m256d size_c2 = magnitude(c2), size_s2 = magnitude(s2);
+  const __m256d sum = _mm256_add_pd(_mm256_add_pd(size_c1, size_s1), _mm256_add_pd(size_c2, size_s2));
   if (!in_range(sum)) return false;
   const __m256d cc2 = _mm256_mul_pd(c, c2), ss2 = _mm256_mul_pd(s, s2);
   const __m256d sc2 = _mm256_mul_pd(s, c2), cs2 = _mm256_mul_pd(c, s2);
@@ -96,10 +97,14 @@ DFTLAB_AVX2 __attribute__((always_inline)) inline bool forward_quad(__m256d c1, 
     t2 = round_single(v2);
     t3 = round_single(v3);
   } else {
-    const __m256d margin13 = _mm256_mul_pd(
-        _mm256_add_pd(_mm256_add_pd(magnitude(cc2), magnitude(ss2)), magnitude(c1)), bound);
-    const __m256d margin24 = _mm256_mul_pd(
-        _mm256_add_pd(_mm256_add_pd(magnitude(sc2), magnitude(cs2)), magnitude(s1)), bound);
+    // bound (|c| |C(i2)| + |s| |S(i2)| + |C(i1)|) and bound (|s| |C(i2)| + |c| |S(i2)| + |S(i1)|),
+    // rounded as they come: the bound has room for that.
+    const __m256d bound_c = _mm256_mul_pd(bound, magnitude(c));
+    const __m256d bound_s = _mm256_mul_pd(bound, magnitude(s));
+    const __m256d margin13 = _mm256_fmadd_pd(
+        bound_c, size_c2, _mm256_fmadd_pd(bound_s, size_s2, _mm256_mul_pd(bound, size_c1)));
+    const __m256d margin24 = _mm256_fmadd_pd(
+        bound_s, size_c2, _mm256_fmadd_pd(bound_c, size_s2, _mm256_mul_pd(bound, size_s1)));
     __m128i fits = _mm_set1_epi32(-1);
     out[0] = checked(v4, _mm256_mul_pd(margin24, _mm256_set1_pd(0.5)), fits);
     t1 = checked(v1, margin13, fits);
@@ -143,8 +148,12 @@ DFTLAB_AVX2 __attribute__((always_inline)) inline bool inverse_quad(__m256d c1, 
     bi = round_single(bi_value);
   } else {
     __m128i fits = _mm_set1_epi32(-1);
-    br = checked(br_value, _mm256_mul_pd(_mm256_add_pd(magnitude(cdr), magnitude(sdi)), bound), fits);
-    bi = checked(bi_value, _mm256_mul_pd(_mm256_add_pd(magnitude(cdi), magnitude(sdr)), bound), fits);
+    // As in the forward: bound (|c| |Dr| + |s| |Di|) and bound (|c| |Di| + |s| |Dr|).
+    const __m256d bound_c = _mm256_mul_pd(bound, magnitude(c));
+    const __m256d bound_s = _mm256_mul_pd(bound, magnitude(s));
+    const __m256d size_dr = magnitude(dr), size_di = magnitude(di);
+    br = checked(br_value, _mm256_fmadd_pd(bound_c, size_dr, _mm256_mul_pd(bound_s, size_di)), fits);
+    bi = checked(bi_value, _mm256_fmadd_pd(bound_c, size_di, _mm256_mul_pd(bound_s, size_dr)), fits);
     if (exact_products && !all_lanes(fits)) {
       const __m256d error = _mm256_or_pd(
           two_sum_error(cdr, sdi, br_value),
@@ -168,15 +177,18 @@ DFTLAB_AVX2 __attribute__((always_inline)) inline bool inverse_quad(__m256d c1, 
     out[3] = round_single(ar_value);
   } else {
     __m128i fits_s = _mm_set1_epi32(-1), fits_a = fits_s;
+    const __m256d bound_c = _mm256_mul_pd(bound, magnitude(c));
+    const __m256d bound_s = _mm256_mul_pd(bound, magnitude(s));
+    const __m256d size_br = magnitude(brd), size_bi = magnitude(bid);
     out[0] = checked(s1_value,
-                     _mm256_mul_pd(_mm256_add_pd(_mm256_add_pd(magnitude(two_s1), magnitude(sbr)),
-                                                 magnitude(cbi)),
-                                   bound),
+                     _mm256_fmadd_pd(bound_s, size_br,
+                                     _mm256_fmadd_pd(bound_c, size_bi,
+                                                     _mm256_mul_pd(bound, magnitude(two_s1)))),
                      fits_s);
     out[3] = checked(ar_value,
-                     _mm256_mul_pd(_mm256_add_pd(_mm256_add_pd(magnitude(two_c1), magnitude(cbr)),
-                                                 magnitude(sbi)),
-                                   bound),
+                     _mm256_fmadd_pd(bound_c, size_br,
+                                     _mm256_fmadd_pd(bound_s, size_bi,
+                                                     _mm256_mul_pd(bound, magnitude(two_c1)))),
                      fits_a);
     if (exact_products && !all_lanes(_mm_and_si128(fits_s, fits_a))) {
       const __m256d minus = _mm256_set1_pd(-0.0);
