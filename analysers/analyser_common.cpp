@@ -195,6 +195,9 @@ bool step_tone_frequency(const std::string& key, Single& tone_frequency) {
 
 void print_half_spectrum_table(Console& con, const SpectrumArrays& arrays, const PointCount& p,
                                Single elapsed_seconds, std::string& key) {
+  // After an arrow key the cursor stands behind the analysis prompt: the
+  // first row would start there and stand out of line with the others.
+  if (con.screen_output().column() != 0) console_print(con);
   const int quarter = p.n / 4;
   for (int i = 0; i < quarter; ++i) {
     const int j = i + quarter;

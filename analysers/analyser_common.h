@@ -129,7 +129,8 @@ bool step_tone_frequency(const std::string& key, Single& tone_frequency);
 
 // ---- displays
 
-// The half spectrum as a table from the cursor on (no clearing, no paging): for
+// The half spectrum as a table from the cursor on (no clearing, no paging),
+// its first row on a line of its own when the cursor is not in column 1: for
 // I = 0..N/4 - 1 one row of bin I and bin I + N/4, each "####" with its C and S
 // through "+##.#####"; then "T = " and elapsed_seconds, and the pause
 // "ENTER TO CONTINUE" into `key`.

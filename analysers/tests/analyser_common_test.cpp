@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "analysers/tests/analyser_runs.h"
 #include "console/console_impl.h"
 #include "console/front_end.h"
@@ -63,6 +66,58 @@ TEST(DecibelGraph, FrequencyLabelMasks) {
   plot_db_spectrum(tune_graph.con, arrays, p, {2, 500.0 / 32, 2.35},
                    {15, 15, 345, 66, "#####.###"}, 100000);
   EXPECT_EQ(tune_graph.con.screen().row_text(1).substr(65), "F = %100000.000");
+}
+
+TEST(SpectrumTable, EveryRowStartsInColumnOne) {
+  // Where the cursor stands when a table begins: below the first screen's
+  // notice, and behind the analysis prompt of each program after an arrow key.
+  struct Case {
+    const char* name;
+    std::function<void(Console&)> before;
+    std::string prompt_row;  // the row the cursor stood in, as it reads afterwards
+  };
+  const Case cases[] = {
+      {"column 1", [](Console& con) { show_preparing_data(con); },
+       "                    PREPARING DATA - PLEASE WAIT"},
+      {"behind RETURN TO EXIT",
+       [](Console& con) {
+         console_locate(con, 24, 65);
+         console_print(con, "RETURN TO EXIT", semicolon);
+       },
+       std::string(64, ' ') + "RETURN TO EXIT"},
+      {"behind ANY KEY TO CONTINUE",
+       [](Console& con) {
+         console_print(con);
+         console_print(con, "ANY KEY TO CONTINUE", semicolon);
+       },
+       "ANY KEY TO CONTINUE"},
+  };
+  SpectrumArrays arrays;
+  TwiddleTables tables;
+  allocate_analyser_arrays(arrays, tables, 32);
+  const PointCount p = make_point_count(6);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GraphicsConsole g("\r");
+    c.before(g.con);
+    std::string key;
+    print_half_spectrum_table(g.con, arrays, p, 0, key);
+    std::vector<std::string> rows;
+    for (int row = 1; row <= 24; ++row) rows.push_back(g.con.screen().row_text(row));
+    const auto first = std::find(rows.begin(), rows.end(),
+                                 "   0    +0.00000    +0.00000       16    +0.00000    +0.00000");
+    if (first == rows.end()) {
+      ADD_FAILURE() << "no row of bin 0 in column 1";
+      continue;
+    }
+    EXPECT_EQ(*(first - 1), c.prompt_row);
+    for (int i = 0; i < 16; ++i) {
+      const std::string& row = *(first + i);
+      EXPECT_EQ(row.size(), 61u) << row;
+      EXPECT_EQ(row.substr(0, 4), (i < 10 ? "   " : "  ") + std::to_string(i)) << row;
+    }
+    EXPECT_EQ(*(first + 16), "T =  0");
+  }
 }
 
 TEST(TransformTiming, CountsThroughMidnight) {
