@@ -44,6 +44,14 @@ struct Console::Impl {
 std::optional<int> frozen_clock_from_environment();
 std::optional<std::string> frozen_date_from_environment();
 
+// Temporary files beside their targets while they are written
+// (console/temporary_files.cpp): a break or termination signal that ends the
+// process removes the held ones first. make_held_temporary is mkostemp of the
+// template (O_CLOEXEC), the name then held; -1 with errno when it fails.
+int make_held_temporary(std::string& name_template);
+// Lets go of a name once the file is renamed into place or removed.
+void release_temporary(const std::string& name);
+
 // Endings shared by the key routines and run_program (console/endings.cpp).
 [[noreturn]] void break_program(Console& con);  // the break notice, status 2
 void check_break(Console& con);                // break_program when a break is pending

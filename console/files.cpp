@@ -14,6 +14,7 @@
 #include <vector>
 #include <strings.h>
 
+#include "console/console_impl.h"
 #include "console/file_state.h"
 
 namespace dftlab {
@@ -486,7 +487,7 @@ WholeFileWriter::WholeFileWriter(Console& con, std::string_view name)
   if (exists(path_) && access(path_.c_str(), W_OK) != 0) raise_file_error(errno, path_);
   const std::string base_name = path_.substr(path_.find_last_of('/') + 1);
   temporary_ = join(parent_folder(path_), "." + base_name + ".XXXXXX");
-  descriptor_ = mkostemp(temporary_.data(), O_CLOEXEC);
+  descriptor_ = make_held_temporary(temporary_);
   if (descriptor_ < 0) raise_error(errno == ENOENT ? "Path not found" : file_error_text(errno, path_));
   // Keep the permissions of the file being replaced; a new file gets the usual ones.
   struct stat st;
@@ -503,13 +504,17 @@ WholeFileWriter::WholeFileWriter(Console& con, std::string_view name)
 
 WholeFileWriter::~WholeFileWriter() {
   if (descriptor_ >= 0) ::close(descriptor_);
-  if (!committed_) unlink(temporary_.c_str());
+  if (!committed_) {
+    unlink(temporary_.c_str());
+    release_temporary(temporary_);
+  }
 }
 
 void WholeFileWriter::fail(int error) {
   ::close(descriptor_);
   descriptor_ = -1;
   unlink(temporary_.c_str());
+  release_temporary(temporary_);
   committed_ = true;  // nothing left to remove
   raise_file_error(error, path_);
 }
@@ -547,6 +552,7 @@ void WholeFileWriter::commit() {
   descriptor_ = -1;
   if (closed != 0 && errno != EINTR) fail(errno);
   if (std::rename(temporary_.c_str(), path_.c_str()) != 0) fail(errno);
+  release_temporary(temporary_);
   committed_ = true;
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -67,11 +68,16 @@ ProcessRun run_program_process(const std::string& program, const std::string& ke
       "DFTLAB_DRIVE_C=" + drive.string(),
       "DFTLAB_CLOCK=12:00:00",
       "DFTLAB_DATE=01-01-1990",
-      "ASAN_OPTIONS=detect_leaks=0:exitcode=" + std::to_string(sanitizer_exit_status),
+      "ASAN_OPTIONS=detect_leaks=1:exitcode=" + std::to_string(sanitizer_exit_status),
+      "LSAN_OPTIONS=exitcode=" + std::to_string(sanitizer_exit_status) + ":suppressions=" +
+          std::string(DFTLAB_SOURCE_DIR) + "/console/leak_suppressions.txt",
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=" +
           std::to_string(sanitizer_exit_status),
   };
   if (limits.keep_screen) environment.push_back("DFTLAB_SCREEN_LOG=" + (logs / "screens").string());
+  // A coverage build's profile goes where the caller says (the run folder is removed).
+  if (const char* profile = std::getenv("LLVM_PROFILE_FILE"))
+    environment.push_back(std::string("LLVM_PROFILE_FILE=") + profile);
   std::vector<char*> envp;
   for (std::string& e : environment) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -82,11 +88,17 @@ ProcessRun run_program_process(const std::string& program, const std::string& ke
   const std::string errors_path = logs / "errors";
   const std::string drive_path = drive;
 
+  // Keys through a pipe that stays open: the run goes on until the signal.
+  int key_pipe[2] = {-1, -1};
+  if (limits.signal && pipe2(key_pipe, O_CLOEXEC) != 0) {
+    run.errors = "cannot make a pipe";
+    return run;
+  }
   const auto start = Clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
     setpgid(0, 0);
-    const int in = open(keys_path.c_str(), O_RDONLY);
+    const int in = key_pipe[0] >= 0 ? key_pipe[0] : open(keys_path.c_str(), O_RDONLY);
     const int out = open(screen_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open(errors_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
@@ -108,9 +120,24 @@ ProcessRun run_program_process(const std::string& program, const std::string& ke
     return run;
   }
 
+  if (key_pipe[0] >= 0) {
+    close(key_pipe[0]);
+    for (std::size_t done = 0; done < keys.size();) {
+      const ssize_t put = write(key_pipe[1], keys.data() + done, keys.size() - done);
+      if (put <= 0) break;
+      done += std::size_t(put);
+    }
+  }
+  bool signalled = false;
   auto pause = std::chrono::milliseconds(1);
   for (;;) {
     if (waitpid(pid, &run.wait_status, WNOHANG) == pid) break;
+    if (limits.signal && !signalled &&
+        read_file(logs / "screens").find(limits.signal_at) != std::string::npos) {
+      if (limits.before_signal) limits.before_signal();
+      kill(pid, limits.signal);
+      signalled = true;
+    }
     if (std::chrono::duration<double>(Clock::now() - start).count() > limits.seconds) {
       kill(-pid, SIGKILL);
       waitpid(pid, &run.wait_status, 0);
@@ -120,6 +147,7 @@ ProcessRun run_program_process(const std::string& program, const std::string& ke
     std::this_thread::sleep_for(pause);
     pause = std::min(pause * 2, std::chrono::milliseconds(20));
   }
+  if (key_pipe[1] >= 0) close(key_pipe[1]);
   run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   if (limits.keep_screen) run.screen = read_file(logs / "screens") + read_file(logs / "screen");
   run.errors = read_file(logs / "errors");

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace dftlab::fuzzing {
@@ -16,6 +17,12 @@ struct ProcessLimits {
   long file_size_limit = -1;     // RLIMIT_FSIZE in bytes, or none
   bool file_size_signal = true;  // past the limit: killed by SIGXFSZ, else writes fail (EFBIG)
   bool keep_screen = true;       // the screens; off under a size limit, which would cut them
+  // When `signal` is set, the keys come through a pipe that stays open after
+  // them, and the run gets `signal` once its screen log holds `signal_at`;
+  // `before_signal` is called just before it is sent.
+  int signal = 0;
+  std::string signal_at;
+  std::function<void()> before_signal;
 };
 
 struct ProcessRun {

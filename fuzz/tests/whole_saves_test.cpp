@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 
@@ -204,6 +205,28 @@ TEST_F(WholeSaves, ANameThatCannotBeWrittenIsRefusedAndChangesNothing) {
       EXPECT_EQ(after, before);
     }
   if (!locked_folders) std::printf("folders without write permission are written here: left out\n");
+}
+
+// A break (SIGINT) or a termination signal while the song is being written
+// (it goes to its file note by note) ends the program and takes the temporary
+// file away: the old file stays as it was and nothing is left beside it.
+TEST_F(WholeSaves, ASignalDuringASaveRemovesItsTemporaryFile) {
+  const Save& song = saves[2];
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(sig));
+    const fs::path folder = make_drive("signal" + std::to_string(sig));
+    const Contents before = folder_contents(folder / "drive");
+    std::size_t files_while_writing = 0;
+    ProcessLimits limits;
+    limits.signal = sig;
+    limits.signal_at = "OUT.WAV  NOTE 2";  // the first note is written, the next is asked for
+    limits.before_signal = [&] { files_while_writing = folder_contents(folder / "drive").size(); };
+    const ProcessRun run =
+        run_program_process(song.program, song.before + "OUT.WAV\r" + song.after + "A\r4\r", folder, limits);
+    EXPECT_TRUE(run.killed_by(sig)) << run.wait_status << "\n" << run.errors;
+    EXPECT_EQ(files_while_writing, before.size() + 1) << "no temporary file while the song was written";
+    EXPECT_EQ(folder_contents(folder / "drive"), before);
+  }
 }
 
 }  // namespace
