@@ -13,6 +13,12 @@ namespace dftlab {
 
 // Evaluation type of every real expression (64-bit mantissa on x86-64).
 using Real = long double;
+// Every store rounds a value evaluated with 64-bit mantissas to a single, and
+// the direct sums and transforms check their double-precision shortcuts against
+// that evaluation: on a machine whose long double is shorter they would give
+// other singles.
+static_assert(std::numeric_limits<Real>::digits == 64,
+              "the numeric model evaluates with 64-bit mantissas: long double must have them");
 
 // Thrown by report_fatal_error; caught once, at the program's outermost level
 // (run_program), which shows the error report. `message` is one of the texts of

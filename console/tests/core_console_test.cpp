@@ -327,7 +327,9 @@ TEST(Endings, StatusAndNotices) {
 TEST(Endings, LocationSuffix) {
   EXPECT_EQ(location_suffix("average", 0x12ABCDEFu), " in module AVERAGE  at address 12AB:CDEF");
   EXPECT_EQ(location_suffix("soundbench", 0x0000000Fu), " in module SOUNDBENCH at address 0000:000F");
-  EXPECT_EQ(code_location("Overflow"), code_location("Overflow"));
+  // The address of a message is fixed: the same in every run and build.
+  EXPECT_EQ(code_location("Overflow"), 0x3CF02B8Bu);
+  EXPECT_EQ(location_suffix("demo", code_location("Overflow")), " in module DEMO     at address 3CF0:2B8B");
   EXPECT_NE(code_location("Overflow"), code_location("STOP"));
 }
 

@@ -130,6 +130,18 @@ inline long ticks_in_half_a_second(pid_t pid) {
   return cpu_ticks(pid) - before;
 }
 
+// Settings of a program run in a window. Under the sanitizers the window is
+// drawn without OpenGL: its driver is unloaded before the leak check, which then
+// cannot tell its leaks from the program's.
+inline std::vector<std::string> window_settings(const std::string& display) {
+  std::vector<std::string> settings = {"DISPLAY=" + display, "DFTLAB_DISPLAY=window"};
+#if defined(__SANITIZE_ADDRESS__)
+  settings.push_back("SDL_RENDER_DRIVER=software");
+  settings.push_back("SDL_FRAMEBUFFER_ACCELERATION=0");
+#endif
+  return settings;
+}
+
 // Starts an X server that picks a free display and writes its number to a pipe;
 // `pid` is its process. Returns the display (":N"), or "" when it did not start.
 inline std::string start_xvfb(pid_t& pid, const std::string& screen = "1280x1024x24") {

@@ -67,13 +67,10 @@ class WindowRun : public ::testing::Test {
     mkdir(snapshots.c_str(), 0755);
     snapshot_dir_ = snapshots;
     log_ = dir_ / ("screens" + std::to_string(runs_) + ".txt");
-    // The X and D-Bus libraries that SDL loads keep some allocations to the end
-    // of a process, so a sanitizer build checks leaks in the headless tests only.
-    program_ = spawn(argv,
-                     {"DISPLAY=" + display_, "DFTLAB_DISPLAY=window",
-                      "DFTLAB_SNAPSHOT_DIR=" + snapshots, "DFTLAB_SCREEN_LOG=" + log_,
-                      "ASAN_OPTIONS=detect_leaks=0"},
-                     dir_ / "output.txt");
+    std::vector<std::string> settings = window_settings(display_);
+    settings.push_back("DFTLAB_SNAPSHOT_DIR=" + snapshots);
+    settings.push_back("DFTLAB_SCREEN_LOG=" + log_);
+    program_ = spawn(argv, settings, dir_ / "output.txt");
     wait_for([&] {
       window_ = trimmed_lines(x("xdotool search --name '^" + argv[0].substr(argv[0].rfind('/') + 1) +
                                 "$'"));

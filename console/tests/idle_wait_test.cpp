@@ -52,7 +52,7 @@ class IdleAtPrompt : public ::testing::Test {
 
   std::vector<std::string> environment(const std::string& display) {
     return {"DFTLAB_DISPLAY=" + display, "DFTLAB_DRIVE_C=" + folder_.path(),
-            "DFTLAB_SCREEN_LOG=" + log(), "ASAN_OPTIONS=detect_leaks=0"};
+            "DFTLAB_SCREEN_LOG=" + log()};
   }
   std::string log() const { return folder_ / "screens.txt"; }
 
@@ -112,7 +112,7 @@ TEST_F(IdleAtPrompt, WindowUnderXvfb) {
   const std::string display = start_xvfb(xvfb, "1024x768x24");
   ASSERT_FALSE(display.empty()) << "Xvfb did not start";
   std::vector<std::string> settings = environment("window");
-  settings.push_back("DISPLAY=" + display);
+  for (const std::string& setting : window_settings(display)) settings.push_back(setting);
   const pid_t pid = spawn(program_, settings, folder_ / "output.txt");
   children_.push_back(pid);
   EXPECT_LT(share_while_waiting(pid), allowed_share);
