@@ -33,9 +33,10 @@ struct RangeRefusal {
   std::string_view prompt = "C/R TO CONTINUE";
 };
 
-// Runs `step` on `arrays`. True when every stored value is finite; otherwise the
-// arrays and *elapsed_seconds (when given) are as before, the refusal is shown,
-// and false. Errors other than "Overflow" pass through.
+// Runs `step` on `arrays` (which it changes in place, never resizes). True when
+// every stored value is finite; otherwise the arrays and *elapsed_seconds (when
+// given) are as before, the refusal is shown, and false. Errors other than
+// "Overflow" pass through.
 bool run_within_single_range(Console& con, std::initializer_list<std::span<float>> arrays,
                              Single* elapsed_seconds, const RangeRefusal& refusal,
                              const std::function<void()>& step);
