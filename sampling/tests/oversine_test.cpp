@@ -111,6 +111,18 @@ TEST(Oversine, SecondOversamplingRefusedWithNothingChanged) {
   EXPECT_EQ(last_time_plot(again).pixels, last_time_plot(once).pixels);
 }
 
+TEST(Oversine, OversamplingBeforeAnyAnalysisWorksOnZeros) {
+  const RecordedRun r = run_oversine("\n5\n" "4\n" "2\n" "5");
+  EXPECT_EQ(r.status, 0);
+  // Every magnitude and every de-weighted sample is 0: all dots on the baselines.
+  const Shot* magnitudes = nullptr;
+  for (const Shot& shot : r.shots)
+    if (shot.rows() == std::vector<std::string>{"?"}) magnitudes = &shot;
+  ASSERT_NE(magnitudes, nullptr);
+  expect_dots(*magnitudes, {}, 300);
+  expect_dots(last_time_plot(r), {}, 170);
+}
+
 TEST(Oversine, RepeatedInversesCarriedOutUntilBeyondSingleRange) {
   const RecordedRun twice = run_oversine(analysis + "2\n" "2\n5");
   EXPECT_EQ(twice.status, 0);
