@@ -80,6 +80,11 @@ void generate_diffraction_test(Console& con, TwoDWorkspace& ws) {
   for (;;) {
     input_line(con, "INPUT SLIT WIDTH, LENGTH (I.E. TO 2,20)", {width, length});
     if (width == 0 || length == 0) break;
+    // A slit needs a whole W from 1 to M/2 - 1: at M = 2 there is none.
+    if (half < 2) {
+      refuse(con, "NO SLIT FITS A GRID OF 2 POINTS");
+      return;
+    }
     // A fractional W combs the rows; W = M/2 would write the border row M.
     if (whole(width) && whole(length) && width >= 1 && width < half && length >= 1 &&
         length <= half)

@@ -11,7 +11,8 @@ namespace dftlab::imaging {
 // "INPUT SLIT WIDTH, LENGTH (I.E. TO 2,20)": W = 0 the hexagon, else L = 0 the
 // octagon (both of height M^2, refused with a line below M = 16), else the slit
 // of rows M/2-W+1..M/2+W and columns M/2-L..M/2+L-1 at M^2; W and L are asked
-// again unless whole with 1 <= W < M/2 and 1 <= L <= M/2. Plot, "C/R TO CONTINUE".
+// again unless whole with 1 <= W < M/2 and 1 <= L <= M/2 (at M = 2, where none
+// fits, a slit is refused with a line). Plot, "C/R TO CONTINUE".
 void generate_diffraction_test(Console& con, TwoDWorkspace& ws);
 
 // Bars sin^2(PI/M (FV J - FH I)) written from the last row up, FH and FV asked

@@ -121,11 +121,20 @@ TEST(Apertures, HexagonAndOctagonRowWidths) {
   EXPECT_EQ(span(g.ws, 40, 4096).count, 0);
 }
 
-TEST(Apertures, HexagonAndOctagonBelowSixteenPointsAreRefusedWithNothingChanged) {
-  for (const char* keys : {"0,3\r\r", "2,0\r\r"}) {
-    const Generated g = generate(generate_diffraction_test, 3, keys);
+TEST(Apertures, ShapesThatDoNotFitTheGridAreRefusedWithNothingChanged) {
+  const struct {
+    int exponent;
+    const char* keys;
+    const char* refusal;
+  } cases[] = {
+      {3, "0,3\r\r", "THE HEXAGON AND THE OCTAGON NEED A GRID OF AT LEAST 16 POINTS"},
+      {3, "2,0\r\r", "THE HEXAGON AND THE OCTAGON NEED A GRID OF AT LEAST 16 POINTS"},
+      {1, "1,1\r\r", "NO SLIT FITS A GRID OF 2 POINTS"},
+  };
+  for (const auto& c : cases) {
+    const Generated g = generate(generate_diffraction_test, c.exponent, c.keys);
     ASSERT_EQ(g.run.status, 0) << g.run.last.text;
-    EXPECT_TRUE(g.run.seen("THE HEXAGON AND THE OCTAGON NEED A GRID OF AT LEAST 16 POINTS"));
+    EXPECT_TRUE(g.run.seen(c.refusal)) << c.keys;
     for (float v : real_parts(g.ws)) ASSERT_EQ(v, 7);
   }
   // From 16 points on they fit exactly.
