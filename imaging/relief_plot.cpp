@@ -88,13 +88,15 @@ void draw_sticks(Console& con, const TwoDWorkspace& ws, const std::vector<double
     const Single shear = Real(row) / (2 * m);
     const Single y = (variant.shear_in_y * shear + row_step) * row + variant.base_line;
     const double* source = values.data() + std::size_t(reversed ? m - 1 - row : row) * m;
-    const Real depth = variant.depth_factor ? Real(3 * m + row) / (4 * m) : 1;
     // (SX + g) J + XO is exact in double (its terms span fewer than 53 bits),
     // so it rounds to the same single as with 64-bit mantissas.
     const double spacing = double(column_step.get()) + double(shear.get());
     for (int column = 0; column < m; ++column) {
       const Single x = Real(spacing * column + double(row_offset.get()));
-      const Single height = bounded_stick(ws.plot_scale * Real(source[column]) * depth);
+      // H = plot_scale v (3M + I) / (4M), left to right, in opticsbench.
+      Real stick = ws.plot_scale * Real(source[column]);
+      if (variant.depth_factor) stick = stick * (3 * m + row) / (4 * m);
+      const Single height = bounded_stick(stick);
       graphics_line(con, x, y + height, x, y);
       if (variant.clear_below_end) graphics_preset(con, x, y + height + 1);
     }
