@@ -44,10 +44,13 @@ void real_fft_inverse(Console& con, State& st) {
   oversampling::transform_back(con, st, [] {}, [&] { plot_time_dots(con, st); });
 }
 
-void choose_display_mode(Console& con, State& st) { oversampling::ask_graphic_display(con, st, {"Y"}); }
+void choose_display_mode(Console& con, State& st) {
+  oversampling::ask_graphic_display(con, st, {"Y"});
+}
 
 void oversample_spectrum(Console& con, State& st) {
-  oversampling::extend_spectrum(con, st, oversampling_exponent_step, "OVERSAMPLED ALREADY - ONE OVERSAMPLING A RUN",
+  oversampling::extend_spectrum(con, st, oversampling_exponent_step,
+                                "OVERSAMPLED ALREADY - ONE OVERSAMPLING A RUN",
                                 [&] { plot_magnitude_dots(con, st); });
 }
 

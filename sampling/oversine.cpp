@@ -1,6 +1,5 @@
 #include "sampling/oversine.h"
 
-
 #include "sampling/sampling_common.h"
 #include "transform/window.h"
 
@@ -56,13 +55,17 @@ void remove_sine_power_weighting(State& st) {
 }
 
 void real_fft_inverse(Console& con, State& st) {
-  oversampling::transform_back(con, st, [&] { remove_sine_power_weighting(st); }, [&] { plot_time_dots(con, st); });
+  oversampling::transform_back(
+      con, st, [&] { remove_sine_power_weighting(st); }, [&] { plot_time_dots(con, st); });
 }
 
-void choose_display_mode(Console& con, State& st) { oversampling::ask_graphic_display(con, st, {"Y", "y"}); }
+void choose_display_mode(Console& con, State& st) {
+  oversampling::ask_graphic_display(con, st, {"Y", "y"});
+}
 
 void oversample_spectrum(Console& con, State& st) {
-  oversampling::extend_spectrum(con, st, oversampling_exponent_step, "OVERSAMPLED ALREADY - ANALYZE AGAIN FIRST",
+  oversampling::extend_spectrum(con, st, oversampling_exponent_step,
+                                "OVERSAMPLED ALREADY - ANALYZE AGAIN FIRST",
                                 [&] { plot_magnitude_dots(con, st); });
 }
 
