@@ -1,7 +1,5 @@
 #include "analysers/tuneanalyser.h"
 
-#include <algorithm>
-#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -186,9 +184,14 @@ std::string frequency_problem(const TuneState& state, Real frequency) {
 }
 
 std::string sampling_rate_problem(const TuneState& state, Real rate) {
-  // A size set-up brings the tone back to 440 Hz, in any array and fraction.
-  const Real tone = std::max<Real>(std::fabs(Real(state.tone_frequency)), SIZE_START_FREQUENCY);
-  if (rate == 0 || !fits_single(tone * LARGEST_CYCLES_FACTOR / (rate / 2)))
+  if (rate == 0) return "SAMPLING RATE TOO SMALL";
+  // The present tone in the present array, and the 440 Hz that every size
+  // set-up brings back, in any array and fraction.
+  const Real half_rate = rate / 2;
+  const Real present = Real(state.tone_frequency) * state.settings.fraction_divisor *
+                       state.points.half / half_rate;
+  if (!fits_single(present) ||
+      !fits_single(SIZE_START_FREQUENCY * LARGEST_CYCLES_FACTOR / half_rate))
     return "SAMPLING RATE TOO SMALL";
   return "";
 }

@@ -63,7 +63,8 @@ Real cycles_per_array(const TuneState& state, Real frequency);
 // below, or so large that W or the next semitone up leaves the single range.
 std::string frequency_problem(const TuneState& state, Real frequency);
 // What keeps a typed sampling rate from being used: one so small that W leaves
-// the single range, at the present tone or at 440 Hz in any array size.
+// the single range, at the present tone in the present array or at 440 Hz in
+// any array size and fraction.
 std::string sampling_rate_problem(const TuneState& state, Real rate);
 
 // The quantised tone of W cycles in the first L samples, windowed when the

@@ -265,6 +265,30 @@ TEST(TuneAnalyser, UnusableTypedValuesAreAskedAgain) {
   EXPECT_EQ(rate.state->sample_rate, 44100);
 }
 
+// A rate is refused only where W would leave the single range: at the present
+// tone, or at the 440 Hz of the next size set-up in the largest array and fraction.
+TEST(TuneAnalyser, ASamplingRateIsRefusedOnlyWhereTheToneWouldLeaveTheRange) {
+  struct Case {
+    const char* start;
+    const char* rate;
+    bool refused;
+  } cases[] = {
+      {"3.2E38", "44100", false},  // the rate in use, at the highest tone that can be typed
+      {"3.2E38", "1", true},
+      {"1000", "1E-30", false},
+      {"1000", "1E-34", true},  // 440 Hz in 4096 points at 1/32 would not fit
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.start) + " Hz at " + c.rate);
+    const std::string again = c.refused ? "48000\r" : "";
+    TuneRun r =
+        run_tune(start_at(c.start) + NO_KEY + ESC + "6" + c.rate + "\r" + again + "4" + NO_KEY);
+    EXPECT_EQ(r.run.status, 3);
+    EXPECT_EQ(r.run.seen("SAMPLING RATE TOO SMALL"), c.refused);
+    EXPECT_EQ(r.state->sample_rate.get(), c.refused ? 48000.0f : std::stof(c.rate));
+  }
+}
+
 // Each poll takes one key or one "no key waiting" pair, so a long scripted run
 // moves the tone exactly as its keys say and ends with them; every frame after
 // the first waits out the rest of its sixtieth of a second instead of spinning.
