@@ -8,13 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "console/testing/wave_bytes.h"
+
 namespace dftlab::fuzzing {
 
-inline std::string bmp_field(uint32_t value, int bytes) {
-  std::string s;
-  for (int i = 0; i < bytes; ++i) s += char((value >> (8 * i)) & 0xFF);
-  return s;
-}
+// A header field, low byte first.
+inline std::string bmp_field(uint32_t value, int bytes) { return testing::little_endian(value, bytes); }
 
 // The fields of the two headers that the files vary.
 struct BmpHeaderFields {
