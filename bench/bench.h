@@ -32,6 +32,10 @@ struct Figure {
 // each kind of display key over a few runs.
 std::vector<Figure> soundbench_key_figures();
 
+// tuneanalyser's live pass at N = 4096, sizeanalyser's slowest size key,
+// and the slowest transform key of each two-dimensional program at M = 512.
+std::vector<Figure> program_key_figures();
+
 // Each built program from its start to its first screen (headless, no keys).
 std::vector<Figure> first_screen_figures();
 

@@ -122,6 +122,7 @@ int main(int argc, char** argv) {
   CollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const std::vector<Figure> keys = soundbench_key_figures();
+  const std::vector<Figure> program_keys = program_key_figures();
   const std::vector<Figure> starts = first_screen_figures();
 
   std::printf("\nMachine: %s\n\n", machine_line().c_str());
@@ -144,6 +145,7 @@ int main(int argc, char** argv) {
   std::printf("|%s|%s|%s|%s|\n", std::string(58, '-').c_str(), std::string(11, '-').c_str(),
               std::string(8, '-').c_str(), std::string(8, '-').c_str());
   print_figures(keys);
+  print_figures(program_keys);
   print_figures(starts);
   return 0;
 }

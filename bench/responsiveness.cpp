@@ -1,6 +1,7 @@
 // Responsiveness: how long soundbench takes to answer each display key at
-// N = 16384, and how long each program takes to show its first screen, both
-// through the headless front end.
+// N = 16384, tuneanalyser's live passes at N = 4096, sizeanalyser's size keys,
+// the transform keys of the two-dimensional programs at M = 512, and how long
+// each program takes to show its first screen, all through the headless front end.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -17,8 +19,11 @@
 #include <set>
 #include <sstream>
 
+#include "analysers/sizeanalyser.h"
+#include "analysers/tuneanalyser.h"
 #include "audio/soundbench.h"
 #include "bench/bench.h"
+#include "imaging/two_d_workspace.h"
 
 namespace dftlab::bench {
 namespace {
@@ -37,7 +42,16 @@ class TimingFrontEnd : public FrontEnd {
 
   void restart() { since_ = Clock::now(); }
 
-  std::string poll_key(const Screen& screen) override { return keys_->poll_key(screen); }
+  // Each poll also records the time since the last poll or key (one pass of a
+  // live loop), when `passes` is given.
+  void record_passes(std::vector<double>& passes) { passes_ = &passes; }
+
+  std::string poll_key(const Screen& screen) override {
+    if (passes_) passes_->push_back(milliseconds(Clock::now() - since_));
+    std::string key = keys_->poll_key(screen);
+    since_ = Clock::now();
+    return key;
+  }
   std::string wait_key(const Screen& screen) override {
     answers_.push_back(milliseconds(Clock::now() - since_));
     std::string key = keys_->wait_key(screen);
@@ -51,6 +65,7 @@ class TimingFrontEnd : public FrontEnd {
  private:
   std::unique_ptr<FrontEnd> keys_;
   std::vector<double>& answers_;
+  std::vector<double>* passes_ = nullptr;
   Clock::time_point since_ = Clock::now();
 };
 
@@ -175,6 +190,111 @@ std::vector<Figure> soundbench_key_figures() {
   return figures;
 }
 
+namespace {
+
+// One run of `body` as the program `name` on `keys`: the answer time of each key
+// wait, in order (and the time of each poll's pass into `passes`, when given).
+std::vector<double> timed_program(const char* name, const std::string& keys,
+                                  const std::function<void(Console&, TimingFrontEnd&)>& body,
+                                  std::vector<double>* passes = nullptr) {
+  std::vector<double> answers;
+  auto front_end = std::make_unique<TimingFrontEnd>(keys, answers);
+  TimingFrontEnd* timing = front_end.get();
+  if (passes) timing->record_passes(*passes);
+  run_program_on(name, [&](Console& con) { body(con, *timing); }, std::move(front_end));
+  return answers;
+}
+
+// tuneanalyser at N = 4096 (its start-up size): the setup menu left, 440 Hz,
+// then passes with no key waiting, a semitone up and down and the amplitude
+// changed between them. What 60 passes a second cost is a run's mean pass: the
+// slowest run's mean of five runs, and the slowest single pass of all.
+std::pair<double, double> tune_pass_milliseconds() {
+  const std::string idle = [] {
+    std::string s;
+    for (int i = 0; i < 60; ++i) s += std::string("\0\0", 2);
+    return s;
+  }();
+  const std::string keys = "4440\r" + idle + extended(77) + idle + extended(75) + idle +
+                           extended(80) + idle + extended(72) + idle + escape + "9x";
+  double slowest_mean = 0, slowest_pass = 0;
+  for (int run = 0; run < 5; ++run) {
+    std::vector<double> passes;
+    timed_program("tuneanalyser", keys, [](Console& con, TimingFrontEnd&) { tuneanalyser::run(con); },
+                  &passes);
+    double sum = 0;
+    for (double p : passes) {
+      sum += p;
+      slowest_pass = std::max(slowest_pass, p);
+    }
+    if (!passes.empty()) slowest_mean = std::max(slowest_mean, sum / double(passes.size()));
+  }
+  return {slowest_mean, slowest_pass};
+}
+
+// sizeanalyser: the setup menu left, then each size key 1 (64 points) to 7 (4096
+// points), each answered by the analysis and its graph; any key returns to the
+// menu. The slowest answer to a size key over five runs.
+double size_key_milliseconds() {
+  std::string keys = "5";
+  for (char size = '1'; size <= '7'; ++size) keys += std::string(1, size) + "x";
+  keys += "9";
+  double worst = 0;
+  for (int run = 0; run < 5; ++run) {
+    const std::vector<double> answers = timed_program(
+        "sizeanalyser", keys, [](Console& con, TimingFrontEnd&) { sizeanalyser::run(con); });
+    // Answers: the setup menu, the main menu, then a size key's and the menu's in turn.
+    for (std::size_t i = 2; i < answers.size() && i < 16; i += 2) worst = std::max(worst, answers[i]);
+  }
+  return worst;
+}
+
+// A two-dimensional program at M = 512 with a picture in its grid: the transform
+// and its inverse, each key answered by one pass (or the last exchange) and one
+// relief plot. The slowest answer over five runs.
+double two_d_key_milliseconds(const char* name, imaging::TwoDProgram program) {
+  const std::string keys = "9\r" + std::string(16, '\r');
+  double worst = 0;
+  for (int run = 0; run < 5; ++run) {
+    const std::vector<double> answers =
+        timed_program(name, keys, [&](Console& con, TimingFrontEnd& timing) {
+          imaging::TwoDWorkspace ws;
+          imaging::set_up_two_d_workspace(con, ws, program);
+          std::mt19937 gen(11);
+          for (int i = 0; i < ws.grid_size; ++i)
+            for (int j = 0; j < ws.grid_size; ++j) ws.grid.real_grid(i, j) = float(gen() % 256);
+          timing.restart();
+          imaging::transform_forward_2d(con, ws);
+          timing.restart();
+          imaging::transform_inverse_2d(con, ws);
+        });
+    // The first answer is the size prompt's.
+    for (std::size_t i = 1; i < answers.size(); ++i) worst = std::max(worst, answers[i]);
+  }
+  return worst;
+}
+
+}  // namespace
+
+std::vector<Figure> program_key_figures() {
+  std::vector<Figure> figures;
+  const auto [mean_pass, slowest_pass] = tune_pass_milliseconds();
+  char slowest[48];
+  std::snprintf(slowest, sizeof slowest, "slowest single pass %.2f ms", slowest_pass);
+  figures.push_back({"tuneanalyser N=4096: one live pass (mean of a run)", mean_pass, 4, slowest});
+  figures.push_back({"sizeanalyser: each size key (64 to 4096 points)", size_key_milliseconds(), 16, ""});
+  const std::pair<const char*, imaging::TwoDProgram> two_d[] = {
+      {"opticsbench", imaging::TwoDProgram::opticsbench},
+      {"patternbench", imaging::TwoDProgram::patternbench},
+      {"picturebench", imaging::TwoDProgram::picturebench},
+      {"planebench", imaging::TwoDProgram::planebench},
+      {"sincbench", imaging::TwoDProgram::sincbench}};
+  for (const auto& [name, program] : two_d)
+    figures.push_back({std::string(name) + " M=512: a transform key (one relief plot)",
+                       two_d_key_milliseconds(name, program), 50, ""});
+  return figures;
+}
+
 std::vector<Figure> first_screen_figures() {
   namespace fs = std::filesystem;
   // The suite's programs as the build lists them, in name order.
@@ -191,7 +311,7 @@ std::vector<Figure> first_screen_figures() {
     // The program shows its first screen at its first key wait; with no keys it
     // then ends, so the time to its exit bounds the time to that screen.
     std::vector<double> times;
-    for (int run = 0; run < 7; ++run) {
+    for (int run = 0; run < 5; ++run) {
       const auto start = Clock::now();
       const pid_t pid = fork();
       if (pid == 0) {
@@ -208,8 +328,7 @@ std::vector<Figure> first_screen_figures() {
       waitpid(pid, nullptr, 0);
       times.push_back(milliseconds(Clock::now() - start));
     }
-    std::sort(times.begin(), times.end());
-    figures.push_back({"first screen: " + program + " (median of 7)", times[times.size() / 2], 50, ""});
+    figures.push_back({"first screen: " + program, *std::max_element(times.begin(), times.end()), 50, ""});
   }
   fs::remove_all(work);
   return figures;
