@@ -2,7 +2,6 @@
 // harmonics file load (file-menu key 6) and the note builder.
 #include <algorithm>
 #include <array>
-#include <cfloat>
 
 #include "audio/soundbench.h"
 
@@ -58,7 +57,7 @@ int ask_element_centre(State& st, int element, int b) {
 bool is_table_number(const std::string& field, Real& value) {
   const NumericField parsed = parse_numeric_field(field);
   if (!parsed.any_digit || parsed.overflow || parsed.length != field.size()) return false;
-  if (!(absolute(parsed.value) <= FLT_MAX)) return false;
+  if (!within_single_range(parsed.value)) return false;
   value = parsed.value;
   return true;
 }

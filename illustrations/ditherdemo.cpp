@@ -109,8 +109,7 @@ std::string bits_problem(Real bits) {
   constexpr const char* message = "N MUST LIE BETWEEN -121.35 AND 156.64";
   if (!(bits > -122 && bits < 157)) return message;
   Real step = 100 / std::pow(2.0L, bits);
-  if (!(step > Real(std::numeric_limits<float>::denorm_min()) / 2) ||
-      step > std::numeric_limits<float>::max())
+  if (!(step > Real(std::numeric_limits<float>::denorm_min()) / 2) || !within_single_range(step))
     return message;
   return "";
 }

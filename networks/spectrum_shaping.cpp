@@ -1,6 +1,5 @@
 #include "networks/spectrum_shaping.h"
 
-#include <limits>
 #include <string>
 
 #include "networks/circuit_convolution.h"
@@ -18,7 +17,7 @@ struct Cutoff {
 
 Cutoff cutoff_from(const std::string& text) {
   const Real value = string_value(text);
-  if (absolute(value) > std::numeric_limits<float>::max()) return {};
+  if (!within_single_range(value)) return {};
   return {true, Single(value)};
 }
 
