@@ -50,8 +50,9 @@ Single read_cutoff(Console& con) {
 Real spectrum_phase(Real re, Real im) {
   const Real pi = SINGLE_PI;
   if (re == 0) return im > 0 ? Real(Single(pi / 2)) : im < 0 ? Real(Single(-pi / 2)) : 0;
-  const Real phase = arc_tangent(im / re);
-  return re < 0 ? phase + pi : phase;
+  // The arc tangent is stored before PI is added to it.
+  const Single phase = arc_tangent(im / re);
+  return re < 0 ? phase + pi : Real(phase);
 }
 
 void choose_spectrum_operation(Console& con, TwoDWorkspace& ws, SpectrumStore& store) {

@@ -8,9 +8,9 @@
 
 namespace dftlab::imaging {
 
-// The phase of re + j im in radians: the arc tangent of im / re, plus PI when
-// re < 0 (so -PI/2 .. 3PI/2); on the imaginary axis PI/2 above 0, -PI/2 below,
-// 0 at 0. PI is the single-precision constant.
+// The phase of re + j im in radians: the arc tangent of im / re, stored in
+// single precision, plus PI when re < 0 (so -PI/2 .. 3PI/2); on the imaginary
+// axis PI/2 above 0, -PI/2 below, 0 at 0. PI is the single-precision constant.
 Real spectrum_phase(Real re, Real im);
 
 // Whether picturebench has stored a spectrum in this run.

@@ -115,6 +115,8 @@ TEST(SpectrumOperations, TheQuotientKeepsTheSignOfAnImaginaryValue) {
   EXPECT_EQ(spectrum_phase(0, 0), 0);
   EXPECT_EQ(spectrum_phase(0, -3), Single(-Real(SINGLE_PI) / 2));
   EXPECT_EQ(spectrum_phase(-1, 0), Real(SINGLE_PI));
+  // The arc tangent is stored before PI is added (one rounding would give 3.7832396).
+  EXPECT_EQ(Single(spectrum_phase(-0.706488252f, -0.527822018f)), 3.78323936f);
 }
 
 TEST(SpectrumOperations, ADivisionWithNothingStoredIsRefusedAndQuotientsBeyondRangeGiveZero) {
