@@ -44,7 +44,7 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
 class WindowRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool", "import", "convert", "compare"})
+    for (const char* tool : {"Xvfb", "xdotool", "xwd", "import", "convert", "compare"})
       DFTLAB_NEED_COMMAND(tool);
     display_ = start_xvfb(xvfb_);
     ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
@@ -101,9 +101,15 @@ class WindowRun : public ::testing::Test {
   // The window's picture, taken from its 4:3 area and sampled back to w x h, as
   // DIR/small.png; false when there is no picture.
   bool sample_window(int w, int h) {
+    // xwd reads the window as import does, and has not been seen to hang on a
+    // loaded machine; import stays as the second way.
     std::string shot = dir_ / "shot.png";
     for (int attempt = 0; attempt < 3; ++attempt) {
       std::remove(shot.c_str());
+      const std::string dump = dir_ / "shot.xwd";
+      x("xwd -silent -id " + window_ + " -out " + dump);
+      shell_output("convert xwd:" + dump + " " + shot + " 2>/dev/null");
+      if (access(shot.c_str(), R_OK) == 0) break;
       x("import -window " + window_ + " " + shot);
       if (access(shot.c_str(), R_OK) == 0) break;
     }
