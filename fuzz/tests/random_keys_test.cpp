@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "fuzz/bad_bmp_files.h"
 #include "fuzz/bad_wave_files.h"
 #include "fuzz/tests/program_process.h"
 
@@ -86,7 +87,10 @@ const char* const typed_numbers[] = {
     "&HFFFF", "&H7FFF", "&O777",  "1,2",   "1,2,3", "0,0",       "",
     " ",      "-",      "+",      ".",     "E",     "1E",        "--1",
     "1.2.3",  "abc",    "12abc",  "\"5\"", " 7",    "-0",        "1e5",
-    "1d2",    "5%",     "6#",     "7!"};
+    "1d2",    "5%",     "6#",     "7!",
+    // Two and three fields: ranges, positions, resistance, inductance and capacitance.
+    "10,10000", "1,1E37", "1E-30,1E37", "0,1", "-1,1", "1,1,1", "0,0,0", "1,1E-3,1E-6",
+    "-1,0,0", "1E37,1E37,1E37", "1E-38,0,1E-38"};
 
 // Replies typed at name prompts: the drive's own files, missing names, paths,
 // names that climb above the drive, odd characters and a long name.
@@ -129,50 +133,174 @@ const char* const typed_names[] = {
     "\\..\\..\\TONE.WAV",
     "C:..\\X",
     "SUB\\..\\..\\Y",
+    "PICTURE",
+    "PICTURE.BMP",
+    "C:\\PICTURE.BMP",
+    "OUT.BMP",
     "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"};
 
-std::string random_key_stream(uint32_t seed) {
+// What steers one program's streams: ways past its first dialogues into its
+// menus (with the sizes at both ends of their ranges), the keys its menus
+// take, its exit keys (pressed seldom, so that a stream goes deep), typed
+// values at the edges it computes with (half bins, range ends, sizes), and
+// whether it has a live loop that polls.
+struct ProgramKeys {
+  const char* program;
+  std::vector<std::string> openings;
+  std::string menu_keys;
+  std::string exit_keys;
+  std::vector<std::string> edges;
+  bool polls = false;
+};
+
+// Bins of the drive's files: TONE at 8000 Hz and STEREO at 22050 Hz, 2048
+// points (3.90625 Hz and 10.7666 Hz a bin), and their halves.
+const std::vector<std::string> wave_edges = {
+    "1.953125", "3.90625",  "5.859375", "7.8125",   "3994.140625", "3996.09375", "3998.046875",
+    "4000",     "4001.953", "5.383301", "10.766602", "11025",      "11019.617",  "781.25",
+    "3218.75",  "2000.5",   "0.1",      "8000",     "22050",       "16384",      "1E37"};
+// The synthesizer's notes, the fine-line spectrum's three fields and the
+// filters' two, beside the bins.
+const std::vector<std::string> audio_edges = [] {
+  std::vector<std::string> v = wave_edges;
+  for (const char* e : {"A", "C#", "Bb", "G", "o", "H", "350,30,8", "1000,100,4", "2000,3.90625,1",
+                        "1.953125,1.953125,2", "3998.046875,5.859375,8", "0,0,0", "500,100",
+                        "1000,5.859375", "3998.046875,1.953125", "1,2", "4", "2", "1", "64"})
+    v.push_back(e);
+  return v;
+}();
+const std::vector<std::string> step_edges = {"1", "2", "13", "14", "15", "0.5", "4095", "4096",
+                                             "8191", "8192", "1E-30", "3.4E38", "0"};
+const std::vector<std::string> grid_edges = {
+    "1",  "2",   "3",   "9",   "10",   "0.5",  "31",  "32",  "63",   "255",  "256",
+    "511", "1E-30", "1E30", "2,20", "0,0", "0,5", "5,0", "1,32", "31,32", "1,1", "16,16"};
+const std::vector<std::string> sampling_edges = {"1", "2", "10", "11", "14", "15", "0.5", "4.5",
+                                                 "15", "15.5", "16", "8191.5", "8192", "16383"};
+
+// picturebench with the drive's picture loaded and transformed.
+const std::string transformed_picture = "6\r1PICTURE\rn\r\r2\r\r\r\r";
+const std::string mesh_entry = "\r2\r1,1E-3,1E-6\r0,0,0\r1,1E-3,1E-6\r50\r";
+const std::string one_mesh = "\r1\r1,0,0\r50\r";
+
+const std::vector<ProgramKeys> program_keys = {
+    {"aliasdemo", {"0.9\r", "0.5\r", "1\r"}, "", "", {"0.9", "0.999999", "1.0000001", "1E-38", "1"}},
+    {"average", {"1\r1\r1\r", "2\r10\r0.5\r", "0\r1E30\r1E29\r"}, "", "",
+     {"1", "1E12", "1E-12", "-1", "1000000000", "1E38", "1E9"}},
+    {"ditherdemo", {"1\r", "15\r", "8\r"}, "", "", {"1", "15", "16", "0.5"}},
+    {"halfrate", {"1\r", "14\r", "5\r"}, "12", "3", sampling_edges},
+    {"impulsesum", {"1\r", "20\r", "10\r"}, "", "", {"1", "19", "20", "21"}},
+    {"meshsolver",
+     {"10,10000\r5\r" + mesh_entry.substr(1), "1,1E37\r1\r" + one_mesh.substr(1),
+      "1E-30,1E37\r100\r" + one_mesh.substr(1), "100,100\r1\r" + one_mesh.substr(1)},
+     "123", "9", {"1E37", "1E-30", "1,1E37", "10,10000", "1,1,1", "0,0,0", "1,1E-3,1E-6"}},
+    {"opticsbench", {"6\r", "9\r", "1\r", "4\r"}, "12345678CSYN", "9", grid_edges},
+    {"overcosine", {"\r5\r", "\r10\r", "\r2\r"}, "1234", "5", sampling_edges},
+    {"oversine", {"\r5\r", "\r11\r", "\r2\r"}, "1234", "5", sampling_edges},
+    {"patternbench", {"6\r", "9\r", "1\r", "4\r"}, "12345678CSYN", "9", grid_edges},
+    {"picturebench",
+     {"6\r1PICTURE\rn\r\r", "6\r1PICTURE\ry\r", "9\r1PICTURE\rn\r\r", "1\r1PICTURE\rn\r\r",
+      "6\r", "6\r1PICTURE\rn\r\r72", "6\r1PICTURE\rn\r\r71", "6\r1PICTURE\rn\r\r2",
+      "6\r1PICTURE\rn\r\r5OUT\r", transformed_picture + "4", transformed_picture + "45",
+      transformed_picture + "4541", transformed_picture + "4542", transformed_picture + "453",
+      transformed_picture + "44"},
+     "12345678CSYNBW", "9", grid_edges},
+    {"planebench", {"6\r", "9\r", "1\r", "4\r"}, "12345678CSYN", "9", grid_edges},
+    {"sincbench", {"6\r", "9\r", "1\r", "4\r"}, "12345678CSYN", "9", grid_edges},
+    {"sincrebuild", {}, "", "", {"1", "0.5", "1E-30", "1E30"}},
+    {"sinescan", {"2\r", "14\r", "6\r"}, "123", "4", sampling_edges},
+    {"sizeanalyser", {"5", "1n5", "1y5", "2n5", "2yn5", "2yy", "35", "45"}, "12345678YNyn", "9",
+     wave_edges},
+    {"sliceanalyser", {"1", "5", "7", "72n", "72yn", "72yy"}, "123457YNyn", "9", wave_edges},
+    {"soundbench",
+     {"TONE\ry", "STEREO\ry", "TONE\ry\x1b" "3", "TONE\ry\x1b" "5", "TONE\ry\x1b" "4ySONG\r",
+      "STEREO\ry\x1b" "4yOUT\r", "TONE\ry\x1b" "8", "TONE\ry\x1b" "6", "STEREO\ry\x1b" "8",
+      "TONE\ry\x1b" "56", "TONE\ry\x1b" "57y", "TONE\ry\x1b" "54STEREO\r", "TONE\ry\x1b" "55",
+      "TONE\ry\x1b" "57n", "TONE\ry\x1b" "6LT", "TONE\ry\x1b" "6LG", "TONE\ry\x1b" "6B",
+      "STEREO\ry\x1b" "6N"},
+     "12345678MOmoYNynLBNGT", "9", audio_edges},
+    {"squareseries", {"1\r", "100\r"}, "", "", {"1", "0", "-1", "1E30"}},
+    {"stepcalculus", {"1\r1\r", "14\r1\r", "6\r1\r"}, "123456", "7", step_edges},
+    {"stepcircuit",
+     {"6\r1\r35" + mesh_entry, "1\r1\r35" + one_mesh, "13\r1\r", "6\r1\r3"}, "12345", "6",
+     step_edges},
+    {"stepresponse", {"1\r1\r", "13\r1\r", "6\r1\r3"}, "12345", "6", step_edges},
+    {"stretchdemo", {"1"}, "1", "2", {"0.5", "1", "2", "1E-30"}},
+    {"tuneanalyser", {"4440\r", "4\r", "51\r", "57\r", "6\r4", "4" "1E-30\r"}, "12356", "9",
+     {"440", "1", "0.5", "4095.5", "4096", "20000", "8192", "65536", "1E30"}, true},
+    {"voicebench",
+     {"8000\rTONE\ry", "22050\rSTEREO\ry", "8000\rTONE\ry\x1b" "41", "8000\rTONE\ry\x1b" "42",
+      "22050\rSTEREO\ry\x1b" "6", "8000\rTONE\ry\x1b" "5", "8000\rTONE\ry\x1b" "6LT",
+      "8000\rTONE\ry\x1b" "6LG", "8000\rTONE\ry\x1b" "55n", "8000\rTONE\ry\x1b" "55y"},
+     "123456MOmoYNynLBNGT", "9", audio_edges},
+};
+
+const ProgramKeys* keys_of(const std::string& program) {
+  for (const ProgramKeys& k : program_keys)
+    if (program == k.program) return &k;
+  return nullptr;
+}
+
+// The stream of run `run` of `program`: its openings are taken in turn, so a
+// few runs reach each of them.
+std::string random_key_stream(uint32_t seed, const std::string& program = "", long run = 0) {
   std::mt19937 random(seed);
   const auto pick = [&](int n) { return int(random() % uint32_t(n)); };
+  const ProgramKeys* steer = keys_of(program);
   const int tokens = 10 + pick(140);
   std::string keys;
-  // Half the streams begin as a session with a recording does: a rate, the name
-  // of one of the drive's files, the answer to a question and Escape. To a
-  // program that asks something else first these are just more keys.
-  if (pick(2) == 0) {
+  if (steer && !steer->openings.empty() && pick(4) != 0) {
+    keys += steer->openings[std::size_t(run) % steer->openings.size()];
+  } else if (pick(2) == 0) {
+    // A session with a recording begins so: a rate, the name of one of the
+    // drive's files, the answer to a question and Escape. To a program that
+    // asks something else first these are just more keys.
     keys +=
         std::string(pick(2) ? "8000" : "22050") + "\r" + (pick(2) ? "TONE" : "STEREO") + "\ry\x1b";
   }
   for (int t = 0; t < tokens; ++t) {
     const int kind = pick(100);
-    if (kind < 28) {
-      keys += char('0' + pick(10));
-    } else if (kind < 42) {
+    if (kind < 20 && steer && !steer->menu_keys.empty()) {
+      keys += steer->menu_keys[pick(int(steer->menu_keys.size()))];
+    } else if (kind < 27) {
+      keys += char('0' + pick(9));  // 0 to 8; 9, an exit key of many menus, below
+    } else if (kind < 38) {
       keys += '\r';
-    } else if (kind < 56) {
+    } else if (kind < 46) {
       keys += typed_numbers[pick(std::size(typed_numbers))];
       keys += '\r';
-    } else if (kind < 64) {
+    } else if (kind < 53) {
+      if (steer && !steer->edges.empty())
+        keys += steer->edges[pick(int(steer->edges.size()))];
+      else
+        keys += typed_numbers[pick(std::size(typed_numbers))];
+      keys += '\r';
+    } else if (kind < 59) {
       const char* letters = "YNGQMOSEPCXAZyngqmoscpx";
       keys += letters[pick(23)];
-    } else if (kind < 68) {
+    } else if (kind < 62) {
       keys += char('A' + pick(26));
-    } else if (kind < 73) {
+    } else if (kind < 67) {
       keys += typed_names[pick(std::size(typed_names))];
       keys += '\r';
-    } else if (kind < 79) {
+    } else if (kind < 71) {
       keys += '\x1b';
-    } else if (kind < 91) {
+    } else if (kind < 83) {
       // Arrows, keypad 5, Home, End, Page Up, Page Down, Insert, Delete, F1..F10.
       const unsigned char codes[] = {72, 75, 77, 80, 76, 71, 79, 73, 81, 82, 83,
                                      59, 60, 61, 62, 63, 64, 65, 66, 67, 68};
       keys += '\0';
       keys += char(codes[pick(std::size(codes))]);
-    } else if (kind < 96) {
+    } else if (kind < 88) {
       keys += " \b,;-.+*/"[pick(9)];
-    } else if (kind < 99) {
-      keys += std::string("\0\0", 2);  // no key waiting, to a program that polls
-    } else if (pick(16) == 0) {
+    } else if (kind < 93) {
+      // No key waiting, to a program that polls: a live loop gets long runs of
+      // passes between its keys.
+      const int pairs = steer && steer->polls && pick(2) == 0 ? 20 + pick(180) : 1;
+      for (int i = 0; i < pairs; ++i) keys += std::string("\0\0", 2);
+    } else if (kind < 95) {
+      keys += steer && !steer->exit_keys.empty() ? steer->exit_keys[pick(int(steer->exit_keys.size()))]
+                                                 : '9';
+    } else if (pick(20) == 0) {
       keys += '\x03';  // Control-C: a break, which ends the run
     } else {
       const char controls[] =
@@ -265,6 +393,7 @@ RunOutcome run_with_keys(const std::string& program, const std::string& keys,
   RunOutcome outcome;
   make_run_folder(folder);
   for (const auto& [name, bytes] : drive_files()) write_file(folder / "drive" / name, bytes);
+  write_file(folder / "drive" / "PICTURE.BMP", bmp_file());  // a 64 x 64 grey picture
   ProcessLimits limits;
   limits.seconds = time_bound_seconds;
   limits.keep_screen = false;
@@ -412,7 +541,7 @@ TEST(RandomKeys, EveryProgramEndsCleanly) {
     for (const std::string& program : programs) {
       if (!is_built(program) || (only && *only && program != only)) continue;
       const uint32_t seed = stable_hash(program) + uint32_t(n);
-      jobs.push_back({program, std::to_string(n), random_key_stream(seed)});
+      jobs.push_back({program, std::to_string(n), random_key_stream(seed, program, n)});
     }
   for (const std::string& program : programs)
     if (!is_built(program)) std::printf("%s is not built: left out\n", program.c_str());
