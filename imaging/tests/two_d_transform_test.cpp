@@ -361,6 +361,35 @@ TEST(TwoDTransform, StopwatchCountsNeitherPlotsNorKeyWaits) {
   }
 }
 
+// The computing between the passes, set on the clock from outside: each plot
+// shows the seconds computed so far, and the key waits (100 s each) add none.
+TEST(TwoDTransform, TimeGrowsFromPassToPassWithoutTheWaits) {
+  TwoDWorkspace ws = workspace(TwoDProgram::planebench, 3);
+  std::vector<std::string> waited_screens;
+  auto front = std::make_unique<WaitingClockFrontEnd>("kk", waited_screens);
+  WaitingClockFrontEnd* clock = front.get();
+  const int status = run_program_on(
+      "planebench",
+      [&](Console& con) {
+        clock->console = &con;
+        int& seconds = *(con.impl().frozen_seconds = 1000);
+        screen_mode(con, 9, 1, 1);
+        start_stopwatch(con, ws.stopwatch);
+        seconds += 5;
+        fft_pass_second_index(con, ws);
+        seconds += 3;
+        fft_pass_first_index(con, ws);
+        stop_stopwatch(con, ws.stopwatch);
+        exit_program(con);
+      },
+      std::move(front));
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(waited_screens.size(), 2u);
+  EXPECT_EQ(waited_screens[0].substr(0, waited_screens[0].find('\n')), "TIME =  5");
+  EXPECT_EQ(waited_screens[1].substr(0, waited_screens[1].find('\n')), "TIME =  8");
+  EXPECT_EQ(ws.stopwatch.elapsed_seconds, 8);
+}
+
 TEST(Stopwatch, AddsItsRunningSegmentsAcrossMidnight) {
   const testing::RecordedRun run = test::run_with_keys("", [](Console& con) {
     Stopwatch watch;
