@@ -35,22 +35,33 @@ double best_time(int runs, Step step, const std::function<void()>& prepare = [] 
   return best;
 }
 
-double fftw_2d_seconds(int m) {
-  fftwf_complex* in = fftwf_alloc_complex(std::size_t(m) * m);
-  fftwf_complex* out = fftwf_alloc_complex(std::size_t(m) * m);
-  fftwf_plan plan = fftwf_plan_dft_2d(m, m, in, out, FFTW_FORWARD, FFTW_MEASURE);
-  std::mt19937 rng(3);
-  std::uniform_real_distribution<float> unit(-1, 1);
-  for (std::size_t k = 0; k < std::size_t(m) * m; ++k) {
-    in[k][0] = unit(rng);
-    in[k][1] = unit(rng);
+// FFTW's single-precision two-dimensional transform of a random M x M grid.
+class FftwReference {
+ public:
+  explicit FftwReference(int m)
+      : in_(fftwf_alloc_complex(std::size_t(m) * m)), out_(fftwf_alloc_complex(std::size_t(m) * m)) {
+    plan_ = fftwf_plan_dft_2d(m, m, in_, out_, FFTW_FORWARD, FFTW_MEASURE);
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> unit(-1, 1);
+    for (std::size_t k = 0; k < std::size_t(m) * m; ++k) {
+      in_[k][0] = unit(rng);
+      in_[k][1] = unit(rng);
+    }
   }
-  const double best = best_time(5, [&] { fftwf_execute(plan); });
-  fftwf_destroy_plan(plan);
-  fftwf_free(in);
-  fftwf_free(out);
-  return best;
-}
+  ~FftwReference() {
+    fftwf_destroy_plan(plan_);
+    fftwf_free(in_);
+    fftwf_free(out_);
+  }
+  FftwReference(const FftwReference&) = delete;
+  FftwReference& operator=(const FftwReference&) = delete;
+  void run() { fftwf_execute(plan_); }
+
+ private:
+  fftwf_complex* in_;
+  fftwf_complex* out_;
+  fftwf_plan plan_;
+};
 
 // A sanitizer build runs several times slower: its timings say nothing.
 #if defined(__SANITIZE_ADDRESS__)
@@ -67,24 +78,30 @@ TEST(PerfTwoDTransform, SwapFormAt512ComesNearFftw) {
   const auto random_grid = [&] {
     test::fill(ws, [&](int, int) { return unit(rng); }, [&](int, int) { return unit(rng); });
   };
-  double ours = 0;
+  FftwReference library_transform(512);
+  // Each repetition times both, one after the other, so that both meet the
+  // same load of a shared machine; each side keeps its best.
+  double ours = 1e9, library = 1e9;
   const testing::RecordedRun run = test::run_with_keys("", [&](Console& con) {
     screen_mode(con, 9, 1, 1);
     ws.transform_sign = forward_sign;
     ws.stage_divisor = 2;
     ws.show_magnitude = 1;
-    ours = best_time(5, [&] {
-      console_clear(con);
-      swap_quadrants(ws);
-      transform_lines(con, ws, true);
-      console_clear(con);
-      transform_lines(con, ws, false);
-      swap_quadrants(ws);
-    }, random_grid);
+    for (int repetition = 0; repetition < 7; ++repetition) {
+      ours = std::min(ours, best_time(1, [&] {
+        console_clear(con);
+        swap_quadrants(ws);
+        transform_lines(con, ws, true);
+        console_clear(con);
+        transform_lines(con, ws, false);
+        swap_quadrants(ws);
+      }, random_grid));
+      // Warm, as ours is after the grid is filled.
+      library = std::min(library, best_time(2, [&] { library_transform.run(); }));
+    }
     exit_program(con);
   }, false);
   ASSERT_EQ(run.status, 0);
-  const double library = fftw_2d_seconds(512);
   std::printf("swap form 512 x 512: %.2f ms, fftwf_plan_dft_2d: %.2f ms, ratio %.1f\n", ours * 1e3,
               library * 1e3, ours / library);
   // The aim is 6; the bound leaves room for a machine shared with other work.
