@@ -5,8 +5,6 @@
 #include <cctype>
 #include <cmath>
 
-#include "console/menus.h"
-
 namespace dftlab::imaging {
 
 namespace {
@@ -75,11 +73,6 @@ bool holds_a_path(const std::string& name) {
 bool is_name_error(const std::string& message) {
   return message == "Bad file name" || message == "Path not found" ||
          message == "Path/File access error" || message == "Permission denied";
-}
-
-void refuse(Console& con, const std::string& problem) {
-  std::string answer;
-  pause_with_message(con, problem, answer);
 }
 
 }  // namespace
@@ -196,12 +189,12 @@ void load_bmp_picture(Console& con, TwoDWorkspace& ws, KeptPicture& kept) {
   const std::string name = without_extension(typed);
   // The picture lies on drive C:, in its folder: a name never leaves it.
   if (holds_a_path(name)) {
-    refuse(con, "NO PATH IN THE NAME: " + typed);
+    refuse_with_pause(con, "NO PATH IN THE NAME: " + typed);
     return;
   }
   const std::string path = "C:\\" + name + ".BMP";
   if (!random_file_open_existing(con, path, picture_file, block_bytes)) {
-    refuse(con, "FILE NOT FOUND: " + path);
+    refuse_with_pause(con, "FILE NOT FOUND: " + path);
     return;
   }
   const int64_t length = file_length(con, picture_file);
@@ -241,7 +234,7 @@ void save_bmp_picture(Console& con, TwoDWorkspace& ws, const KeptPicture& kept) 
   console_print(con);
   console_print(con);
   if (kept.name.empty()) {
-    refuse(con, "NO PICTURE LOADED: NOTHING SAVED");
+    refuse_with_pause(con, "NO PICTURE LOADED: NOTHING SAVED");
     return;
   }
   const int m = ws.grid_size;
@@ -259,7 +252,7 @@ void save_bmp_picture(Console& con, TwoDWorkspace& ws, const KeptPicture& kept) 
   } catch (const FatalError& error) {
     if (!is_name_error(error.message)) throw;
     console_print(con);
-    refuse(con, "CANNOT WRITE " + path + ": NOTHING SAVED");
+    refuse_with_pause(con, "CANNOT WRITE " + path + ": NOTHING SAVED");
   }
 }
 

@@ -5,8 +5,6 @@
 #include <cmath>
 #include <vector>
 
-#include "console/menus.h"
-
 namespace dftlab::imaging {
 
 namespace {
@@ -22,11 +20,6 @@ void clear_area(TwoDWorkspace& ws, int last) {
       ws.grid.real_grid(i, j) = 0;
       ws.grid.imag_grid(i, j) = 0;
     }
-}
-
-void refuse(Console& con, const std::string& problem) {
-  std::string answer;
-  pause_with_message(con, problem, answer);
 }
 
 void draw_hexagon(TwoDWorkspace& ws, Real height) {
@@ -82,7 +75,7 @@ void generate_diffraction_test(Console& con, TwoDWorkspace& ws) {
     if (width == 0 || length == 0) break;
     // A slit needs a whole W from 1 to M/2 - 1: at M = 2 there is none.
     if (half < 2) {
-      refuse(con, "NO SLIT FITS A GRID OF 2 POINTS");
+      refuse_with_pause(con, "NO SLIT FITS A GRID OF 2 POINTS");
       return;
     }
     // A fractional W combs the rows; W = M/2 would write the border row M.
@@ -93,7 +86,7 @@ void generate_diffraction_test(Console& con, TwoDWorkspace& ws) {
                   "AND LENGTH 1 TO", Single(half));
   }
   if ((width == 0 || length == 0) && m < smallest_aperture_grid) {
-    refuse(con, "THE HEXAGON AND THE OCTAGON NEED A GRID OF AT LEAST 16 POINTS");
+    refuse_with_pause(con, "THE HEXAGON AND THE OCTAGON NEED A GRID OF AT LEAST 16 POINTS");
     return;
   }
   const Single height = Real(m) * m;

@@ -1,8 +1,6 @@
 // The phase table of opticsbench.
 #include "imaging/phase_table.h"
 
-#include "console/menus.h"
-
 namespace dftlab::opticsbench {
 
 namespace {
@@ -21,8 +19,7 @@ void print_phase_table(Console& con, imaging::TwoDWorkspace& ws) {
   const int m = ws.grid_size;
   // The table reaches three points either side of the centre.
   if (m < 8) {
-    std::string answer;
-    pause_with_message(con, "THE PHASE TABLE NEEDS A GRID OF AT LEAST 8 POINTS", answer);
+    imaging::refuse_with_pause(con, "THE PHASE TABLE NEEDS A GRID OF AT LEAST 8 POINTS");
     return;
   }
   console_print(con, "     ONLY THE PHASES OF THE HARMONICS ARE PRINTED");

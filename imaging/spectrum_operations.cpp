@@ -7,11 +7,6 @@ namespace dftlab::imaging {
 
 namespace {
 
-void refuse(Console& con, const std::string& problem) {
-  std::string answer;
-  pause_with_message(con, problem, answer);
-}
-
 // A quotient in magnitude and phase: (ratio, phase) of top / bottom.
 struct Quotient {
   bool defined;  // false for a zero divisor or a ratio beyond the single range
@@ -89,7 +84,7 @@ void multiply_by_stored_spectrum(Console& con, TwoDWorkspace& ws) {
       if (!fits_single(a(i, j) * s(i, j) - b(i, j) * t(i, j)) ||
           !fits_single(a(i, j) * t(i, j) + b(i, j) * s(i, j))) {
         console_clear(con);
-        refuse(con, "THE PRODUCT LEAVES THE SINGLE RANGE: NOTHING CHANGED");
+        refuse_with_pause(con, "THE PRODUCT LEAVES THE SINGLE RANGE: NOTHING CHANGED");
         return;
       }
   for (int i = 0; i < m; ++i)
@@ -105,7 +100,7 @@ void multiply_by_stored_spectrum(Console& con, TwoDWorkspace& ws) {
 void divide_spectra(Console& con, TwoDWorkspace& ws, const SpectrumStore& store) {
   console_clear(con);
   if (!store.stored) {
-    refuse(con, "NO SPECTRUM STORED: NOTHING DIVIDED");
+    refuse_with_pause(con, "NO SPECTRUM STORED: NOTHING DIVIDED");
     return;
   }
   console_print(con, console_spaces(5), "C = DIVIDE CURRENT FUNCTION BY STORED FUNCTION");

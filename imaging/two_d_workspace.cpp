@@ -1,5 +1,6 @@
 #include "imaging/two_d_workspace.h"
 
+#include "console/menus.h"
 #include "transform/range_guard.h"
 
 #include <algorithm>
@@ -295,6 +296,11 @@ void pause_with_empty_prompt(Console& con) {
 void pause_to_continue(Console& con) {
   std::string answer;
   input_line(con, "C/R TO CONTINUE", {answer});
+}
+
+void refuse_with_pause(Console& con, const std::string& problem) {
+  std::string answer;
+  pause_with_message(con, problem, answer);
 }
 
 }  // namespace dftlab::imaging

@@ -134,4 +134,7 @@ void draw_stick_plot(Console& con, TwoDWorkspace& ws);
 void pause_with_empty_prompt(Console& con);
 void pause_to_continue(Console& con);
 
+// What cannot be done, in one line, then the "C/R TO CONTINUE" pause.
+void refuse_with_pause(Console& con, const std::string& problem);
+
 }  // namespace dftlab::imaging
