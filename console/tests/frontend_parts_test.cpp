@@ -99,6 +99,27 @@ TEST(CodePage, ShownAndTypedCharactersAgree) {
   EXPECT_EQ(terminal::utf8(U'\u00e9'), "\xc3\xa9");
 }
 
+// The rows a smaller terminal shows: the top ones, down to the cursor's row
+// while it stands lower; a terminal of the screen's rows or more shows them all.
+TEST(TerminalView, TheTopRowFollowsTheCursorsRow) {
+  Screen text, pixels;
+  pixels.set_mode(11);  // 30 rows
+  struct Case {
+    Screen* screen;
+    int cursor_row, view_rows, top;
+  };
+  const Case cases[] = {
+      {&text, 1, 24, 1},    {&text, 24, 24, 1},   {&text, 25, 24, 2},   {&text, 25, 25, 1},
+      {&text, 25, 40, 1},   {&text, 25, 10, 16},  {&text, 99, 24, 2},   {&text, 0, 24, 1},
+      {&pixels, 28, 25, 4}, {&pixels, 30, 25, 6}, {&pixels, 12, 25, 1}, {&pixels, 30, 30, 1},
+  };
+  for (const Case& c : cases) {
+    c.screen->cursor_row = c.cursor_row;
+    EXPECT_EQ(terminal::view_top(*c.screen, c.view_rows), c.top)
+        << c.screen->rows << " rows, cursor on " << c.cursor_row << ", " << c.view_rows << " shown";
+  }
+}
+
 TEST(TerminalColours, PcPaletteOrderBecomesAnsiOrder) {
   EXPECT_EQ(terminal::ansi_colours(15, 1), "97;44");  // white on blue
   EXPECT_EQ(terminal::ansi_colours(7, 1), "37;44");
