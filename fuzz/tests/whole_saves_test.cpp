@@ -227,6 +227,13 @@ TEST_F(WholeSaves, ASignalDuringASaveRemovesItsTemporaryFile) {
     EXPECT_EQ(files_while_writing, before.size() + 1) << "no temporary file while the song was written";
     EXPECT_EQ(folder_contents(folder / "drive"), before);
   }
+  // Control-C typed as a key (a window or a terminal) is the break notice.
+  const fs::path folder = make_drive("break");
+  const Contents before = folder_contents(folder / "drive");
+  const ProcessRun run =
+      run_program_process(song.program, song.before + "OUT.WAV\r" + song.after + "A\r4\r\x03", folder);
+  EXPECT_TRUE(run.exited(2)) << run.wait_status << "\n" << run.errors;
+  EXPECT_EQ(folder_contents(folder / "drive"), before);
 }
 
 }  // namespace
