@@ -48,12 +48,6 @@ void append_record(SongState& song, const std::string& record) {
   ++song.next_song_record;
 }
 
-// The names the file system refuses for a typed name (as opposed to a failing disk).
-bool is_name_error(const std::string& message) {
-  return message == "Bad file name" || message == "Path not found" ||
-         message == "Path/File access error" || message == "Permission denied";
-}
-
 // The file-name dialogue: "PATH" changes the save path and asks again; an empty
 // name (the folder itself) is asked again too.
 void ask_song_name(State& st) {
@@ -253,7 +247,7 @@ void open_song_file(State& st) {
       song.song_file = std::make_unique<WholeFileWriter>(st.con, st.save_file_name);
       break;
     } catch (const FatalError& error) {
-      if (!is_name_error(error.message)) throw;
+      if (!is_file_name_error(error.message)) throw;
     }
     console_clear(st.con);
     console_print(st.con, "CANNOT WRITE " + st.save_file_name + ": GIVE ANOTHER NAME");

@@ -155,13 +155,6 @@ void patch_bytes(std::array<int, 44>& header, int offset, Real value, int count)
   }
 }
 
-// File names the user typed that the file system refuses: said in one line,
-// with nothing lost.
-bool is_name_error(const std::string& message) {
-  return message == "Bad file name" || message == "Path not found" ||
-         message == "Path/File access error" || message == "Permission denied";
-}
-
 }  // namespace
 
 void read_header_template(Workbench& st) {
@@ -275,7 +268,7 @@ void save_wave_file(Workbench& st) {
   try {
     write_whole_file(con, st.save_file_name, bytes);
   } catch (const FatalError& error) {
-    if (!is_name_error(error.message)) throw;
+    if (!is_file_name_error(error.message)) throw;
     pause_with_message(st.con, "CANNOT WRITE " + st.save_file_name + ": NOTHING SAVED", st.menu.key);
     return;
   }

@@ -288,6 +288,9 @@ void close_all_files(Console& con);
 void text_file_open(Console& con, std::string_view name, int number);
 void text_file_input(Console& con, int number, std::initializer_list<LineTarget> targets);
 bool file_exists(Console& con, std::string_view name);
+// True for the file errors of a name the file system refuses (a bad name, a
+// missing folder, no access): what a program says in one line and asks again.
+bool is_file_name_error(const std::string& message);
 // Writes `bytes` as the whole file: beside the target, then renamed into place,
 // so the file is complete or unchanged. Raises the file error on failure.
 void write_whole_file(Console& con, std::string_view name, const std::string& bytes);

@@ -562,4 +562,9 @@ void write_whole_file(Console& con, std::string_view name, const std::string& by
   file.commit();
 }
 
+bool is_file_name_error(const std::string& message) {
+  return message == "Bad file name" || message == "Path not found" ||
+         message == "Path/File access error" || message == "Permission denied";
+}
+
 }  // namespace dftlab

@@ -69,12 +69,6 @@ bool holds_a_path(const std::string& name) {
   return name.find_first_of("\\/:") != std::string::npos || name.find("..") != std::string::npos;
 }
 
-// File names that the file system refuses: said in one line, with nothing lost.
-bool is_name_error(const std::string& message) {
-  return message == "Bad file name" || message == "Path not found" ||
-         message == "Path/File access error" || message == "Permission denied";
-}
-
 }  // namespace
 
 BmpLayout find_bmp_layout(const std::function<int(int64_t)>& byte_at, int64_t length,
@@ -250,7 +244,7 @@ void save_bmp_picture(Console& con, TwoDWorkspace& ws, const KeptPicture& kept) 
   try {
     write_whole_file(con, path, bmp_file_bytes(kept.header, levels, side));
   } catch (const FatalError& error) {
-    if (!is_name_error(error.message)) throw;
+    if (!is_file_name_error(error.message)) throw;
     console_print(con);
     refuse_with_pause(con, "CANNOT WRITE " + path + ": NOTHING SAVED");
   }
