@@ -3,7 +3,7 @@
 // first byte picks. The rest of the input is the key stream (0 and a byte is an
 // extended key). Every run must end with one of the four exit statuses; a
 // sanitizer report, a hang or another ending is a finding. The drive holds
-// the files of drive_files() (fuzz/bad_wave_files.h).
+// the files of drive_files() (fuzz/bad_wave_files.h) and a grey PICTURE.BMP.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

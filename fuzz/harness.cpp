@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "fuzz/bad_bmp_files.h"
 #include "fuzz/bad_wave_files.h"
 
 namespace dftlab::fuzzing {
@@ -81,6 +82,7 @@ void reset_scratch_folder() {
   for (const auto& entry : std::filesystem::directory_iterator(scratch_folder(), ignored))
     std::filesystem::remove_all(entry.path(), ignored);
   for (const auto& [name, bytes] : drive_files()) write_scratch_file(name, bytes);
+  write_scratch_file("PICTURE.BMP", bmp_file());  // a 64 x 64 grey picture
 }
 
 void write_scratch_file(const std::string& name, const std::string& bytes) {

@@ -14,7 +14,7 @@ namespace dftlab::fuzzing {
 const std::string& scratch_folder();
 
 // Empties the scratch folder and puts the drive files back (drive_files() of
-// fuzz/bad_wave_files.h), so each input starts alike.
+// fuzz/bad_wave_files.h and a grey PICTURE.BMP), so each input starts alike.
 void reset_scratch_folder();
 
 // Writes `bytes` as the file `name` of the scratch folder.

@@ -12,7 +12,8 @@
 // DFTLAB_RANDOM_KEY_RUNS (runs per program, 24) and DFTLAB_RANDOM_KEY_SECONDS
 // (the time one program's runs may take in all, 30) make a longer run;
 // DFTLAB_RANDOM_KEY_SHOW=1 lists the key streams that ended in an error report;
-// DFTLAB_RANDOM_KEY_PROGRAM=NAME runs only that program.
+// DFTLAB_RANDOM_KEY_PROGRAM=NAME runs only that program; DFTLAB_RANDOM_KEY_SEEDS=DIR
+// writes the streams into DIR as inputs of the whole-program fuzz target instead.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -545,6 +546,12 @@ TEST(RandomKeys, EveryProgramEndsCleanly) {
     }
   for (const std::string& program : programs)
     if (!is_built(program)) std::printf("%s is not built: left out\n", program.c_str());
+  // The streams as seeds of the whole-program fuzz target, in its input form.
+  if (const char* seeds = std::getenv("DFTLAB_RANDOM_KEY_SEEDS"); seeds && *seeds) {
+    for (const Job& job : jobs)
+      write_file(fs::path(seeds) / (job.program + "_steered_" + job.name), job.program + "\n" + job.keys);
+    GTEST_SKIP() << "streams written to " << seeds;
+  }
   run_jobs(jobs, double(environment_number("DFTLAB_RANDOM_KEY_SECONDS", 30)), 3);
 }
 
