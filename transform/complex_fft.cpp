@@ -1,5 +1,6 @@
 #include "transform/complex_fft.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "transform/vector_unit.h"
@@ -142,14 +143,9 @@ DFTLAB_AVX2 bool quad_exact_or_bounded(const Quad& q, const QuadTwiddles& w, __m
   return _mm_movemask_ps(_mm_castsi128_ps(fits)) == 0xF;
 }
 
-// The four butterflies of `q` (inputs already scaled); false when any of them
-// must be redone with 64-bit mantissas. With `sums`, every twiddle is 0 or 1 in
-// one part and -1 or 1 in the other, so each output is the sum of two singles
-// (and an exact zero): its double value rounds to the same single as its exact
-// value, as does its 64-bit-mantissa value (both carry more than 2 x 24 + 2
-// bits), and no bound check is needed.
-DFTLAB_AVX2 __attribute__((always_inline)) inline bool quad_butterflies(const Quad& q, const QuadTwiddles& w, QuadResult& r,
-                                         bool sums = false) {
+// A bound for the quad's own outputs: M = |re a| + |im a| + |re b| + |im b|,
+// margin 2^-50 M; false when M comes near the single range.
+DFTLAB_AVX2 __attribute__((always_inline)) inline bool quad_margin(const Quad& q, __m256d& margin) {
   const __m256d sign_bit = _mm256_set1_pd(-0.0);
   const __m256d sum = _mm256_add_pd(
       _mm256_add_pd(_mm256_andnot_pd(sign_bit, q.re_a), _mm256_andnot_pd(sign_bit, q.im_a)),
@@ -157,12 +153,26 @@ DFTLAB_AVX2 __attribute__((always_inline)) inline bool quad_butterflies(const Qu
   // Far enough below the single range that no output can round beyond it.
   if (_mm256_movemask_pd(_mm256_cmp_pd(sum, _mm256_set1_pd(0x1.fffff0p127), _CMP_LT_OQ)) != 0xF)
     return false;
-  const __m256d margin = _mm256_mul_pd(sum, _mm256_set1_pd(0x1p-50));
-  const __m256d minus_im_b = _mm256_xor_pd(q.im_b, sign_bit);
-  const __m256d re_a = _mm256_fmadd_pd(minus_im_b, w.s_top, _mm256_fmadd_pd(q.re_b, w.c_top, q.re_a));
+  margin = _mm256_mul_pd(sum, _mm256_set1_pd(0x1p-50));
+  return true;
+}
+
+// The four butterflies of `q` (inputs already scaled) within `margin` of their
+// 64-bit-mantissa values; false when any of them must be redone with 64-bit
+// mantissas. With `sums`, every twiddle is 0 or 1 in one part and -1 or 1 in
+// the other, so each output is the sum of two singles (and an exact zero): its
+// double value rounds to the same single as its exact value, as does its
+// 64-bit-mantissa value (both carry more than 2 x 24 + 2 bits), and no bound
+// check is needed.
+DFTLAB_AVX2 __attribute__((always_inline)) inline bool quad_within(const Quad& q,
+                                                                   const QuadTwiddles& w,
+                                                                   __m256d margin, QuadResult& r,
+                                                                   bool sums) {
+  const __m256d re_a =
+      _mm256_fnmadd_pd(q.im_b, w.s_top, _mm256_fmadd_pd(q.re_b, w.c_top, q.re_a));
   const __m256d im_a = _mm256_fmadd_pd(q.im_b, w.c_top, _mm256_fmadd_pd(q.re_b, w.s_top, q.im_a));
   const __m256d re_b =
-      _mm256_fmadd_pd(minus_im_b, w.s_bottom, _mm256_fmadd_pd(q.re_b, w.c_bottom, q.re_a));
+      _mm256_fnmadd_pd(q.im_b, w.s_bottom, _mm256_fmadd_pd(q.re_b, w.c_bottom, q.re_a));
   const __m256d im_b =
       _mm256_fmadd_pd(q.im_b, w.c_bottom, _mm256_fmadd_pd(q.re_b, w.s_bottom, q.im_a));
   if (sums) {
@@ -178,6 +188,23 @@ DFTLAB_AVX2 __attribute__((always_inline)) inline bool quad_butterflies(const Qu
                     same_bits(r.im_b, _mm256_cvtpd_ps(_mm256_add_pd(im_b, margin)))));
   if (_mm_movemask_ps(_mm_castsi128_ps(fits)) == 0xF) return true;
   return quad_exact_or_bounded(q, w, margin, r);
+}
+
+// The stage's margin: `stage_margin` when the whole line is bounded (see
+// StageBound), otherwise the quad's own.
+struct QuadMargin {
+  bool line_bounded;
+  __m256d stage_margin;
+};
+
+DFTLAB_AVX2 __attribute__((always_inline)) inline bool quad_butterflies(const Quad& q,
+                                                                        const QuadTwiddles& w,
+                                                                        QuadResult& r,
+                                                                        const QuadMargin& m,
+                                                                        bool sums = false) {
+  __m256d margin = m.stage_margin;
+  if (!m.line_bounded && !quad_margin(q, margin)) return false;
+  return quad_within(q, w, margin, r, sums);
 }
 
 // A single widened to double, halved when the stage divides by 2.
@@ -205,6 +232,7 @@ struct LineView {
   const float* cos_table;
   const float* sin_table;
   Real sign, divisor;
+  QuadMargin margin;
 };
 
 template <bool halve>
@@ -223,7 +251,7 @@ DFTLAB_AVX2 inline void gathered_quad(const LineView& v, const std::ptrdiff_t* a
   const Quad q{widen<halve>(gather4(v.re, a)), widen<halve>(gather4(v.im, a)),
                widen<halve>(gather4(v.re, b)), widen<halve>(gather4(v.im, b))};
   QuadResult r;
-  if (!quad_butterflies(q, w, r)) {
+  if (!quad_butterflies(q, w, r, v.margin)) {
     for (int l = 0; l < 4; ++l)
       exact_butterfly(v.re, v.im, a[l], b[l], v.cos_table[k[l]], v.sin_table[k[l]],
                       v.cos_table[k[l] + 1], v.sin_table[k[l] + 1], v.sign, v.divisor);
@@ -259,7 +287,7 @@ DFTLAB_AVX2 void contiguous_wide_stage(const LineView& v, int32_t point_count, i
       const Quad q{widen<halve>(_mm_loadu_ps(v.re + a)), widen<halve>(_mm_loadu_ps(v.im + a)),
                    _mm256_cvtps_pd(_mm_loadu_ps(v.re + b)), _mm256_cvtps_pd(_mm_loadu_ps(v.im + b))};
       QuadResult r;
-      if (quad_butterflies(q, w, r, sums)) {
+      if (quad_butterflies(q, w, r, v.margin, sums)) {
         _mm_storeu_ps(v.re + a, r.re_a);
         _mm_storeu_ps(v.im + a, r.im_a);
         _mm_storeu_ps(v.re + b, r.re_b);
@@ -309,7 +337,7 @@ DFTLAB_AVX2 void contiguous_narrow_stage(const LineView& v, int32_t point_count,
                  widen<halve>(_mm256_extractf128_ps(re, 1)),
                  widen<halve>(_mm256_extractf128_ps(im, 1))};
     QuadResult r;
-    if (quad_butterflies(q, w, r)) {
+    if (quad_butterflies(q, w, r, v.margin)) {
       _mm256_storeu_ps(v.re + first,
                        _mm256_permutevar8x32_ps(_mm256_set_m128(r.re_b, r.re_a), back));
       _mm256_storeu_ps(v.im + first,
@@ -340,20 +368,65 @@ DFTLAB_AVX2 void strided_stage(const LineView& v, int32_t point_count, int32_t h
   }
 }
 
+// A bound on the moduli of a stage's inputs, from which one margin serves every
+// quad of the stage: with all moduli below R (and no twiddle's modulus above
+// 1 + 2^-23), each output's terms add up to at most (2 + 2^-22) R, so its
+// double value is within 2^-51 R of its 64-bit-mantissa value; the margin is
+// 2^-49 R. The outputs' moduli stay below 2 R / divisor, widened for the
+// rounding of the stores (by a relative 2^-20 and the smallest single). A stage
+// whose outputs could come near the single range takes each quad's own bound.
+struct StageBound {
+  double moduli;  // NaN or infinity: no bound
+
+  QuadMargin margin() const;
+  void next_stage(bool halve) {
+    moduli = moduli * (halve ? 1.0 : 2.0) * (1 + 0x1p-20) + 0x1p-148;
+  }
+};
+
+DFTLAB_AVX2 QuadMargin StageBound::margin() const {
+  const double outputs = moduli * 2 * (1 + 0x1p-20) + 0x1p-148;
+  if (!(outputs < 0x1p126)) return {false, _mm256_setzero_pd()};
+  return {true, _mm256_set1_pd(moduli * 0x1p-49)};
+}
+
+// The largest |re| + |im| of a contiguous line, a bound on its moduli (widened
+// for the single-precision sums); NaN when any value is not a number.
+DFTLAB_AVX2 StageBound line_bound(const float* re, const float* im, int32_t point_count) {
+  const __m256 sign_bit = _mm256_set1_ps(-0.0f);
+  __m256 largest = _mm256_setzero_ps(), unordered = _mm256_setzero_ps();
+  for (int32_t m = 0; m < point_count; m += 8) {
+    const __m256 x = _mm256_loadu_ps(re + m), y = _mm256_loadu_ps(im + m);
+    const __m256 sum = _mm256_add_ps(_mm256_andnot_ps(sign_bit, x), _mm256_andnot_ps(sign_bit, y));
+    largest = _mm256_max_ps(largest, sum);
+    unordered = _mm256_or_ps(unordered, _mm256_cmp_ps(sum, sum, _CMP_UNORD_Q));
+  }
+  if (_mm256_movemask_ps(unordered) != 0) return {std::nan("")};
+  alignas(32) float lanes[8];
+  _mm256_store_ps(lanes, largest);
+  double most = 0;
+  for (float l : lanes) most = std::max(most, double(l));
+  return {most * (1 + 0x1p-22)};
+}
+
 // The stages with a divisor of 2 (halve) or 1.
 template <bool halve>
 DFTLAB_AVX2 void vector_stages(float* re, float* im, std::ptrdiff_t stride, int exponent,
                                const float* cos_table, const float* sin_table, Real sign) {
   const int32_t point_count = int32_t(1) << exponent;
-  const LineView v{re, im, stride, cos_table, sin_table, sign, Real(halve ? 2 : 1)};
+  LineView v{re, im, stride, cos_table, sin_table, sign, Real(halve ? 2 : 1), {}};
+  StageBound bound{std::nan("")};
+  if (stride == 1) bound = line_bound(re, im, point_count);
   for (int stage = 0; stage < exponent; ++stage) {
     const int32_t half = (point_count >> stage) / 2;
+    v.margin = bound.margin();
     if (stride != 1)
       strided_stage<halve>(v, point_count, half);
     else if (half >= 4)
       contiguous_wide_stage<halve>(v, point_count, half);
     else
       contiguous_narrow_stage<halve>(v, point_count, half);
+    bound.next_stage(halve);
   }
 }
 
