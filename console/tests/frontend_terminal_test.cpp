@@ -319,8 +319,11 @@ TEST_F(TerminalRun, ANarrowTerminalAsksForEightyColumns) {
 // The programs whose line inputs are typed on a picture show the text cursor
 // at the end of the prompt, where the typed characters go.
 TEST_F(TerminalRun, EveryLineInputShowsTheTextCursor) {
+  const std::string first_server = server_;
   for (const char* program : {"stepresponse", "stepcircuit", "stepcalculus", "meshsolver", "ditherdemo"}) {
     SCOPED_TRACE(program);
+    // A server of its own for each program: one still ending could take the next session.
+    server_ = first_server + "-" + program;
     std::remove((dir_ / "screens.txt").c_str());
     std::remove((dir_ / "status").c_str());
     start("env DFTLAB_DRIVE_C=" + dir_.path() + " " + test_program(program));
