@@ -16,7 +16,12 @@ struct Cutoff {
 };
 
 Cutoff cutoff_from(const std::string& text) {
-  const Real value = string_value(text);
+  Real value = 0;
+  try {
+    value = string_value(text);
+  } catch (const FatalError&) {
+    return {};  // beyond even the 64-bit-mantissa range: "Overflow" would end the program
+  }
   if (!within_single_range(value)) return {};
   return {true, Single(value)};
 }

@@ -3,8 +3,9 @@
 // arrows, typed numbers and names), in a folder of its own that is both the
 // current folder and drive C:. A run passes when it ends within its time bound
 // with its own end, the stop notice, a break or the end of the keys (status 0,
-// 2 or 3), or with an error report of the console's table (status 1); with no
-// sanitizer report; and with nothing written outside its drive folder.
+// 2 or 3), or with the error report of a full or failing disk or device or of an
+// exhausted memory (status 1); with no sanitizer report; and with nothing
+// written outside its drive folder.
 //
 // The key streams of runs that failed once are kept in fuzz/regressions as
 // PROGRAM-N.keys and run the same way.
@@ -340,37 +341,13 @@ std::string shown(const std::string& keys) {
 
 // ---------------------------------------------------------------------------- one run
 
-// The texts of the console's error report.
-const std::set<std::string> error_report_texts = {"Division by zero",
-                                                  "Overflow",
-                                                  "Illegal function call",
-                                                  "Subscript out of range",
-                                                  "Out of DATA",
-                                                  "Out of memory",
-                                                  "Out of string space",
-                                                  "Type mismatch",
-                                                  "Bad file name or number",
-                                                  "File not found",
-                                                  "Bad file mode",
-                                                  "File already open",
-                                                  "Device I/O error",
-                                                  "Bad record length",
-                                                  "Disk full",
-                                                  "Input past end of file",
-                                                  "Bad record number",
-                                                  "Bad file name",
-                                                  "Too many files",
-                                                  "Permission denied",
-                                                  "Disk not ready",
-                                                  "Disk-media error",
-                                                  "Path/File access error",
-                                                  "Path not found",
-                                                  "Device timeout",
-                                                  "Device fault",
-                                                  "Out of paper",
-                                                  "Device unavailable",
-                                                  "Out of stack space",
-                                                  "Unprintable error"};
+// The error reports of what truly cannot go on: a full or failing disk or
+// device, an exhausted memory. Any other report (an overflow, a division by
+// zero, a bad subscript or call) is a fault of the program.
+const std::set<std::string> environment_report_texts = {
+    "Out of memory",  "Out of string space", "Device I/O error", "Disk full",
+    "Too many files", "Disk not ready",      "Disk-media error", "Device timeout",
+    "Device fault",   "Out of paper",        "Device unavailable"};
 
 struct RunOutcome {
   std::string failure;  // empty when the run passed
@@ -414,7 +391,7 @@ RunOutcome run_with_keys(const std::string& program, const std::string& keys,
     outcome.failure = "sanitizer report";
   } else if (WIFSIGNALED(run.wait_status)) {
     outcome.failure = "killed by signal " + std::to_string(WTERMSIG(run.wait_status));
-  } else if (status == 1 && !error_report_texts.count(run.report)) {
+  } else if (status == 1 && !environment_report_texts.count(run.report)) {
     outcome.failure = run.report.empty() ? "status 1 without an error report"
                                          : "error report \"" + run.report + "\"";
   } else if (status != 0 && status != 1 && status != 2 && status != 3) {

@@ -122,13 +122,15 @@ TEST(ShapingResponse, WeightsEveryHarmonicWithItsMirrorAndLeavesBinZero) {
 
 TEST(ShapingResponse, CutoffIsAskedAgainUntilItIsNotZeroAndAtMostTheTopHarmonic) {
   StepWorkbench wb;
-  // 0, above 7, no number, beyond the single range, rounding to 0 in single.
-  const std::string last = dialogue_screen(wb, gaussian_response, "0\r8\rX\r-1E50\r1E-50\r7.5\r5\r");
+  // 0, above 7, no number, beyond the single range and beyond the 64-bit-mantissa
+  // range, rounding to 0 in single.
+  const std::string last =
+      dialogue_screen(wb, gaussian_response, "0\r8\rX\r-1E50\r1E5000\r1E-50\r7.5\r5\r");
   ASSERT_FALSE(last.empty());
   const std::vector<std::string> lines = lines_of(last);
   // Each answer is typed on the line of its prompt.
   const std::string prompt = "ENTER THE 3db CUTOFF HARMONIC NUMBER (1 TO  7 )? ";
-  const std::vector<std::string> answers = {"0", "8", "X", "-1E50", "1E-50", "7.5", "5"};
+  const std::vector<std::string> answers = {"0", "8", "X", "-1E50", "1E5000", "1E-50", "7.5", "5"};
   for (std::size_t i = 0; i < answers.size(); ++i) {
     EXPECT_EQ(lines.at(2 + i), prompt + answers[i]) << last;
   }
