@@ -106,23 +106,22 @@ void show_pass(Console& con, TwoDWorkspace& ws, bool magnitude_only) {
   restart_stopwatch(con, ws.stopwatch);
 }
 
-// The lines along the first index are taken a strip of this many at a time
-// into a small block that stays in the cache: each strip's lines are copied
-// out of the rows, transformed contiguously and put back. The block's lines
-// stand a little more than M apart, so that they do not all fall into the same
-// cache sets.
-constexpr int strip_lines = 8;
-std::ptrdiff_t strip_pitch(int m) { return std::ptrdiff_t(m) + 16; }
-
-void copy_strip(float* grid, std::ptrdiff_t pitch, float* block, int m, int first_line,
-                int lines, bool into_block) {
-  const std::ptrdiff_t line = strip_pitch(m);
+// The lines of a pass are taken eight at a time into a block where value n of
+// line l stands at 8 n + l, transformed together (the same stored values as one
+// at a time) and put back; a block of fewer lines has zeros in the rest.
+// Lines along the second index are rows, those along the first columns.
+void copy_lines(float* grid, std::ptrdiff_t pitch, float* block, int m, int first_line,
+                int lines, bool along_second_index, bool into_block) {
+  const std::ptrdiff_t line_step = along_second_index ? pitch : 1;
+  const std::ptrdiff_t value_step = along_second_index ? 1 : pitch;
+  float* start = grid + first_line * line_step;
   for (int n = 0; n < m; ++n) {
-    float* row = grid + n * pitch + first_line;
+    float* values = start + n * value_step;
+    float* slots = block + std::ptrdiff_t(n) * interleaved_lines;
     if (into_block) {
-      for (int l = 0; l < lines; ++l) block[l * line + n] = row[l];
+      for (int l = 0; l < lines; ++l) slots[l] = values[l * line_step];
     } else {
-      for (int l = 0; l < lines; ++l) row[l] = block[l * line + n];
+      for (int l = 0; l < lines; ++l) values[l * line_step] = slots[l];
     }
   }
 }
@@ -149,50 +148,56 @@ void negate_odd_along_first_index(TwoDWorkspace& ws, int line) {
 
 namespace {
 
-// Lines `first` .. `first + count - 1` of a pass, starting `pitch` floats
-// apart from re and im: each one's progress number, then its transform, with
-// the (-1)^n step of the sign form before a forward and after an inverse
-// transform.
-void transform_line_block(Console& con, TwoDWorkspace& ws, PassProgress& progress, float* re,
-                          float* im, std::ptrdiff_t pitch, int first, int count) {
+// Where a pass shows its progress numbers: nowhere without a console.
+struct PassOutput {
+  Console* con;
+  PassProgress progress;
+};
+
+// Lines `first` .. `first + count - 1` of a pass, interleaved in re and im:
+// their progress numbers, then their transforms, with the (-1)^n step of the
+// sign form before a forward and after an inverse transform.
+
+void transform_line_block(PassOutput& out, TwoDWorkspace& ws, float* re, float* im, int first,
+                          int count) {
   const bool sign_form = ws.form() == TransformForm::sign;
   const int m = ws.grid_size;
-  for (int l = 0; l < count; ++l) {
-    progress.show(con, first + l);
-    float* line_re = re + l * pitch;
-    float* line_im = im + l * pitch;
-    if (sign_form && ws.show_magnitude == 1) negate_odd(line_re, line_im, 1, m);
-    complex_fft_line(line_re, line_im, 1, ws.size_exponent, ws.twiddles, ws.transform_sign,
-                     ws.stage_divisor);
-    if (sign_form && ws.show_magnitude == 0) negate_odd(line_re, line_im, 1, m);
+  if (out.con)
+    for (int l = 0; l < count; ++l) out.progress.show(*out.con, first + l);
+  const auto negate_lines = [&] {
+    for (int l = 0; l < count; ++l) negate_odd(re + l, im + l, interleaved_lines, m);
+  };
+  if (sign_form && ws.show_magnitude == 1) negate_lines();
+  complex_fft_interleaved_lines(re, im, ws.size_exponent, ws.twiddles, ws.transform_sign,
+                                ws.stage_divisor);
+  if (sign_form && ws.show_magnitude == 0) negate_lines();
+}
+
+void transform_pass(PassOutput out, TwoDWorkspace& ws, bool along_second_index) {
+  float* re = raw_grid(ws.grid.real_grid);
+  float* im = raw_grid(ws.grid.imag_grid);
+  const int m = ws.grid_size;
+  const std::ptrdiff_t pitch = row_pitch(ws);
+  const std::size_t block_size = std::size_t(m) * interleaved_lines;
+  std::vector<float> block_re(block_size), block_im(block_size);
+  for (int first = 0; first < m; first += interleaved_lines) {
+    const int lines = std::min(m - first, interleaved_lines);
+    copy_lines(re, pitch, block_re.data(), m, first, lines, along_second_index, true);
+    copy_lines(im, pitch, block_im.data(), m, first, lines, along_second_index, true);
+    transform_line_block(out, ws, block_re.data(), block_im.data(), first, lines);
+    copy_lines(re, pitch, block_re.data(), m, first, lines, along_second_index, false);
+    copy_lines(im, pitch, block_im.data(), m, first, lines, along_second_index, false);
   }
 }
 
 }  // namespace
 
 void transform_lines(Console& con, TwoDWorkspace& ws, bool along_second_index) {
-  float* re = raw_grid(ws.grid.real_grid);
-  float* im = raw_grid(ws.grid.imag_grid);
-  const int m = ws.grid_size;
-  const std::ptrdiff_t pitch = row_pitch(ws);
-  PassProgress progress;
-  if (along_second_index) {
-    transform_line_block(con, ws, progress, re, im, pitch, 0, m);
-    return;
-  }
-  // Reading the lines along the first index in place would step M + 1 floats
-  // at a time; the strips give the same stored values.
-  const int lines = std::min(m, strip_lines);
-  const std::size_t block_size = std::size_t(lines) * std::size_t(strip_pitch(m));
-  std::vector<float> block_re(block_size), block_im(block_size);
-  for (int first = 0; first < m; first += lines) {
-    copy_strip(re, pitch, block_re.data(), m, first, lines, true);
-    copy_strip(im, pitch, block_im.data(), m, first, lines, true);
-    transform_line_block(con, ws, progress, block_re.data(), block_im.data(), strip_pitch(m),
-                         first, lines);
-    copy_strip(re, pitch, block_re.data(), m, first, lines, false);
-    copy_strip(im, pitch, block_im.data(), m, first, lines, false);
-  }
+  transform_pass({&con, {}}, ws, along_second_index);
+}
+
+void transform_lines_quietly(TwoDWorkspace& ws, bool along_second_index) {
+  transform_pass({nullptr, {}}, ws, along_second_index);
 }
 
 void fft_pass_second_index(Console& con, TwoDWorkspace& ws) {

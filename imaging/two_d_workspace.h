@@ -101,6 +101,8 @@ struct PassProgress {
 // first (columns), after its progress number, transformed with
 // ws.transform_sign and ws.stage_divisor. No plot, no clearing, no stopwatch.
 void transform_lines(Console& con, TwoDWorkspace& ws, bool along_second_index);
+// The same without the progress numbers (the bench times it).
+void transform_lines_quietly(TwoDWorkspace& ws, bool along_second_index);
 
 // The passes: every line along the second index (rows), or along the first
 // (columns), transformed with ws.transform_sign and ws.stage_divisor; then the

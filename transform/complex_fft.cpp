@@ -430,6 +430,68 @@ DFTLAB_AVX2 void vector_stages(float* re, float* im, std::ptrdiff_t stride, int 
   }
 }
 
+// Eight interleaved lines (value n of line l at 8 n + l): every butterfly of a
+// stage takes the same twiddle pair in all eight, so each position's lanes
+// 0-3 and 4-7 form two quads, at every stage alike.
+template <bool halve>
+DFTLAB_AVX2 void interleaved_stages(float* re, float* im, int exponent, const float* cos_table,
+                                    const float* sin_table, Real sign) {
+  const int32_t point_count = int32_t(1) << exponent;
+  constexpr int lanes = interleaved_lines;
+  LineView v{re, im, 1, cos_table, sin_table, sign, Real(halve ? 2 : 1), {}};
+  StageBound bound = line_bound(re, im, point_count * lanes);
+  const double scale = halve ? 0.5 : 1.0, twiddle_sign = double(sign);
+  for (int stage = 0; stage < exponent; ++stage) {
+    const int32_t half = (point_count >> stage) / 2;
+    v.margin = bound.margin();
+    int32_t k = 0;
+    for (int32_t block = 0; block < point_count; block += 2 * half, k += 2) {
+      const bool sums = plain_twiddle(cos_table[k], sin_table[k]) &&
+                        plain_twiddle(cos_table[k + 1], sin_table[k + 1]);
+      const QuadTwiddles w{_mm256_set1_pd(cos_table[k] * scale),
+                           _mm256_set1_pd(sin_table[k] * twiddle_sign * scale),
+                           _mm256_set1_pd(cos_table[k + 1] * scale),
+                           _mm256_set1_pd(sin_table[k + 1] * twiddle_sign * scale)};
+      for (int32_t i = block; i < block + half; ++i) {
+        for (int32_t first_lane = 0; first_lane < lanes; first_lane += 4) {
+          const std::ptrdiff_t a = std::ptrdiff_t(i) * lanes + first_lane;
+          const std::ptrdiff_t b = a + std::ptrdiff_t(half) * lanes;
+          const Quad q{widen<halve>(_mm_loadu_ps(re + a)), widen<halve>(_mm_loadu_ps(im + a)),
+                       _mm256_cvtps_pd(_mm_loadu_ps(re + b)), _mm256_cvtps_pd(_mm_loadu_ps(im + b))};
+          QuadResult r;
+          if (quad_butterflies(q, w, r, v.margin, sums)) {
+            _mm_storeu_ps(re + a, r.re_a);
+            _mm_storeu_ps(im + a, r.im_a);
+            _mm_storeu_ps(re + b, r.re_b);
+            _mm_storeu_ps(im + b, r.im_b);
+          } else {
+            for (int l = 0; l < 4; ++l)
+              exact_butterfly(re, im, a + l, b + l, cos_table[k], sin_table[k],
+                              cos_table[k + 1], sin_table[k + 1], sign, v.divisor);
+          }
+        }
+      }
+    }
+    bound.next_stage(halve);
+  }
+}
+
+// Each position's eight values swapped with those at its reversed index.
+DFTLAB_AVX2 void unscramble_interleaved(float* re, float* im, int exponent) {
+  const int32_t point_count = int32_t(1) << exponent;
+  for (int32_t i = 1; i < point_count - 1; ++i) {
+    const int32_t j = bit_reverse_index(i, exponent);
+    if (j <= i) continue;
+    for (float* v : {re, im}) {
+      float* x = v + std::ptrdiff_t(i) * interleaved_lines;
+      float* y = v + std::ptrdiff_t(j) * interleaved_lines;
+      const __m256 xv = _mm256_loadu_ps(x), yv = _mm256_loadu_ps(y);
+      _mm256_storeu_ps(x, yv);
+      _mm256_storeu_ps(y, xv);
+    }
+  }
+}
+
 bool have_vector_unit() { return vector_unit::available(); }
 #endif
 
@@ -487,6 +549,28 @@ void complex_fft_line(Array1<Single>& re, Array1<Single>& im, int exponent,
   require_line(re, im, int32_t(1) << exponent);
   complex_fft_line(raw_floats(re), raw_floats(im), 1, exponent, twiddles, transform_sign,
                    stage_divisor);
+}
+
+void complex_fft_interleaved_lines(float* re, float* im, int exponent,
+                                   const BitReversedTwiddles& twiddles, int transform_sign,
+                                   int stage_divisor) {
+  const int32_t point_count = int32_t(1) << exponent;
+  require_line(twiddles.cos_table, twiddles.sin_table, point_count);
+#ifdef DFTLAB_VECTOR_FFT
+  if (have_vector_unit() && (stage_divisor == 1 || stage_divisor == 2)) {
+    const float* cos_table = raw_floats(twiddles.cos_table);
+    const float* sin_table = raw_floats(twiddles.sin_table);
+    if (stage_divisor == 2)
+      interleaved_stages<true>(re, im, exponent, cos_table, sin_table, transform_sign);
+    else
+      interleaved_stages<false>(re, im, exponent, cos_table, sin_table, transform_sign);
+    unscramble_interleaved(re, im, exponent);
+    return;
+  }
+#endif
+  for (int l = 0; l < interleaved_lines; ++l)
+    complex_fft_line(re + l, im + l, interleaved_lines, exponent, twiddles, transform_sign,
+                     stage_divisor);
 }
 
 }  // namespace dftlab

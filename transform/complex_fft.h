@@ -43,4 +43,12 @@ void complex_fft_line(Array1<Single>& re, Array1<Single>& im, int exponent,
                       const BitReversedTwiddles& twiddles, int transform_sign,
                       int stage_divisor);
 
+// The same on eight lines at once, interleaved: value n of line l at
+// re[8 n + l], im[8 n + l], n = 0..NP-1. Each line gets the values its own
+// transform would store.
+inline constexpr int interleaved_lines = 8;
+void complex_fft_interleaved_lines(float* re, float* im, int exponent,
+                                   const BitReversedTwiddles& twiddles, int transform_sign,
+                                   int stage_divisor);
+
 }  // namespace dftlab

@@ -42,6 +42,14 @@ void reference_complex_fft(Array1<Single>& re, Array1<Single>& im, int exponent,
   }
 }
 
+BitReversedTwiddles twiddles_for(int exponent) {
+  BitReversedTwiddles t;
+  array_dim(t.cos_table, 0, int32_t(1) << exponent);
+  array_dim(t.sin_table, 0, int32_t(1) << exponent);
+  build_bit_reversed_twiddles(t, exponent);
+  return t;
+}
+
 uint32_t bits(float f) {
   uint32_t u;
   std::memcpy(&u, &f, sizeof u);
@@ -75,10 +83,7 @@ TEST(PerfComplexFft, StoresTheSameBitsAsTheExtendedPrecisionAlgorithm) {
                         Fill::sparse,  Fill::tiny,       Fill::huge};
   for (int n = 1; n <= 14; ++n) {
     const int32_t np = int32_t(1) << n;
-    BitReversedTwiddles t;
-    array_dim(t.cos_table, 0, np);
-    array_dim(t.sin_table, 0, np);
-    build_bit_reversed_twiddles(t, n);
+    const BitReversedTwiddles t = twiddles_for(n);
     const int repeats = n <= 8 ? 6 : n <= 12 ? 2 : 1;
     for (int repeat = 0; repeat < repeats; ++repeat) {
       for (Fill fill : fills) {
@@ -111,10 +116,7 @@ TEST(PerfComplexFft, StridedLinesStoreTheSameBits) {
   std::mt19937 rng(12);
   for (int n : {3, 5, 9}) {
     const int32_t np = int32_t(1) << n, columns = 33;
-    BitReversedTwiddles t;
-    array_dim(t.cos_table, 0, np);
-    array_dim(t.sin_table, 0, np);
-    build_bit_reversed_twiddles(t, n);
+    const BitReversedTwiddles t = twiddles_for(n);
     for (Fill fill : {Fill::uniform, Fill::few_values}) {
       std::vector<float> grid_re(std::size_t(np * columns)), grid_im(grid_re.size());
       Array1<Single> want_re, want_im;
@@ -134,18 +136,61 @@ TEST(PerfComplexFft, StridedLinesStoreTheSameBits) {
   }
 }
 
+// Eight interleaved lines, each of another kind, store what each line's own
+// transform stores.
+TEST(PerfComplexFft, InterleavedLinesStoreTheSameBitsAsEachLine) {
+  std::mt19937 rng(13);
+  const Fill fills[] = {Fill::uniform, Fill::wide_range, Fill::few_values, Fill::real_only,
+                        Fill::sparse,  Fill::tiny,       Fill::huge,       Fill::uniform};
+  constexpr int lanes = interleaved_lines;
+  for (int n = 0; n <= 10; ++n) {
+    const int32_t np = int32_t(1) << n;
+    const BitReversedTwiddles t = twiddles_for(n);
+    for (int repeat = 0; repeat < 3; ++repeat) {
+      for (int sign : {forward_sign, inverse_sign}) {
+        std::vector<float> re(std::size_t(np * lanes)), im(re.size());
+        std::vector<Array1<Single>> want_re(lanes), want_im(lanes);
+        for (int l = 0; l < lanes; ++l) {
+          const Fill fill = fills[(l + repeat) % lanes];
+          array_dim(want_re[l], 0, np);
+          array_dim(want_im[l], 0, np);
+          for (int32_t m = 0; m < np; ++m) {
+            want_re[l](m) = re[std::size_t(m * lanes + l)] = value_of(fill, rng, np);
+            want_im[l](m) = im[std::size_t(m * lanes + l)] =
+                fill == Fill::real_only ? 0.0f : value_of(fill, rng, np);
+          }
+          reference_complex_fft(want_re[l], want_im[l], n, t, sign, stage_divisor_for(sign));
+        }
+        complex_fft_interleaved_lines(re.data(), im.data(), n, t, sign, stage_divisor_for(sign));
+        for (int l = 0; l < lanes; ++l)
+          for (int32_t m = 0; m < np; ++m) {
+            ASSERT_EQ(bits(re[std::size_t(m * lanes + l)]), bits(want_re[l](m).get()))
+                << "N=" << n << " line " << l << " sign " << sign << " re " << m;
+            ASSERT_EQ(bits(im[std::size_t(m * lanes + l)]), bits(want_im[l](m).get()))
+                << "N=" << n << " line " << l << " sign " << sign << " im " << m;
+          }
+      }
+    }
+  }
+}
+
 // Sums beyond single range end with "Overflow", as the stores of the reference do.
 TEST(PerfComplexFft, ResultsBeyondSingleRangeRaiseOverflow) {
   for (int n : {2, 6}) {
     const int32_t np = int32_t(1) << n;
-    BitReversedTwiddles t;
-    array_dim(t.cos_table, 0, np);
-    array_dim(t.sin_table, 0, np);
-    build_bit_reversed_twiddles(t, n);
+    const BitReversedTwiddles t = twiddles_for(n);
     std::vector<float> re(std::size_t(np), 3e38f), im(std::size_t(np), 0.0f);
     try {
       complex_fft_line(re.data(), im.data(), 1, n, t, inverse_sign, 1);
       FAIL() << "no error for N=" << n;
+    } catch (const FatalError& e) {
+      EXPECT_EQ(e.message, "Overflow");
+    }
+    std::vector<float> lines_re(std::size_t(np * interleaved_lines), 3e38f);
+    std::vector<float> lines_im(lines_re.size(), 0.0f);
+    try {
+      complex_fft_interleaved_lines(lines_re.data(), lines_im.data(), n, t, inverse_sign, 1);
+      FAIL() << "no error on interleaved lines for N=" << n;
     } catch (const FatalError& e) {
       EXPECT_EQ(e.message, "Overflow");
     }
