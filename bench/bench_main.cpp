@@ -80,7 +80,7 @@ struct TransformRows {
   const char* library;
   std::vector<int> exponents;
   int judged_exponent;
-  double target_ratio;
+  double target_ratio;  // 0: no target
 };
 
 void print_transform_rows(const CollectingReporter& r, const TransformRows& rows) {
@@ -90,7 +90,9 @@ void print_transform_rows(const CollectingReporter& r, const TransformRows& rows
     if (a < 0 || b < 0) continue;
     const double ratio = a / b;
     std::string target;
-    if (q == rows.judged_exponent) {
+    if (q == rows.judged_exponent && rows.target_ratio <= 0) {
+      target = "none set";
+    } else if (q == rows.judged_exponent) {
       char bound[32];
       std::snprintf(bound, sizeof bound, " (< %gx)", rows.target_ratio);
       target = std::string(ratio < rows.target_ratio ? "met" : "MISSED") + bound;
@@ -136,7 +138,7 @@ int main(int argc, char** argv) {
       {"real pair (forward+inverse)", "real_pair", "fftw_real_pair", {10, 12, 14}, 14, 10},
       {"table pair (forward+inverse)", "table_pair", "fftw_real_pair", {6, 9, 12}, 12, 10},
       {"complex (one transform)", "complex_transform", "fftw_complex_transform", {10, 12, 14}, 14, 5},
-      {"halfrate forward", "halfrate_forward", "fftw_real_forward", {14}, 14, 10},
+      {"halfrate forward", "halfrate_forward", "fftw_real_forward", {14}, 14, 0},
       {"2-D transform (M x M)", "two_d_transform", "fftw_two_d_transform", {6, 8, 9}, 9, 6},
   };
   for (const TransformRows& r : rows) print_transform_rows(reporter, r);

@@ -3,11 +3,14 @@
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
+#include <functional>
 #include <random>
 #include <vector>
 
 #include "bench/bench.h"
+#include "imaging/two_d_workspace.h"
 #include "transform/complex_fft.h"
+#include "transform/halfrate_fft.h"
 #include "transform/real_fft.h"
 
 namespace dftlab::bench {
@@ -21,15 +24,21 @@ std::vector<float> random_values(int n, unsigned seed) {
   return v;
 }
 
+// The arrays of a real pair, 0..N.
+SpectrumArrays spectrum_arrays(const PointCount& p) {
+  SpectrumArrays a;
+  array_dim(a.C, 0, p.n);
+  array_dim(a.S, 0, p.n);
+  return a;
+}
+
 // real_fft_forward then real_fft_inverse: the pair returns its input, so every
 // iteration transforms the same signal.
 void real_pair(benchmark::State& state) {
   const int q = int(state.range(0));
   Console& con = bench_console();
   const PointCount p = make_point_count(q);
-  SpectrumArrays a;
-  array_dim(a.C, 0, p.n);
-  array_dim(a.S, 0, p.n);
+  SpectrumArrays a = spectrum_arrays(p);
   const std::vector<float> x = random_values(p.n, 1);
   for (int i = 0; i < p.n; ++i) a.S(i) = x[std::size_t(i)];
   Single elapsed;
@@ -45,9 +54,7 @@ void real_pair(benchmark::State& state) {
 void table_pair(benchmark::State& state) {
   const int q = int(state.range(0));
   const PointCount p = make_point_count(q);
-  SpectrumArrays a;
-  array_dim(a.C, 0, p.n);
-  array_dim(a.S, 0, p.n);
+  SpectrumArrays a = spectrum_arrays(p);
   TwiddleTables tables;
   array_dim(tables.TC, 0, p.n / 2);
   array_dim(tables.TS, 0, p.n / 2);
@@ -112,19 +119,22 @@ void complex_transform(benchmark::State& state) {
   state.counters["transforms"] = 2;
 }
 
-// The same two directions: c2c forward into a second array, backward from it
-// into a third, so the input stays the same; the figure is the time per transform.
-void fftw_complex_transform(benchmark::State& state) {
-  const int n = 1 << int(state.range(0));
-  fftwf_complex* in = fftwf_alloc_complex(std::size_t(n));
-  fftwf_complex* spectrum = fftwf_alloc_complex(std::size_t(n));
-  fftwf_complex* out = fftwf_alloc_complex(std::size_t(n));
-  fftwf_plan forward = fftwf_plan_dft_1d(n, in, spectrum, FFTW_FORWARD, FFTW_MEASURE);
-  fftwf_plan inverse = fftwf_plan_dft_1d(n, spectrum, out, FFTW_BACKWARD, FFTW_MEASURE);
-  const std::vector<float> re = random_values(n, 2), im = random_values(n, 3);
-  for (int i = 0; i < n; ++i) {
-    in[i][0] = re[std::size_t(i)];
-    in[i][1] = im[std::size_t(i)];
+// A forward and a backward FFTW transform per iteration, forward into a second
+// array, backward from it into a third, so the input stays the same; `make_plan`
+// plans one direction from one array into another. The figure is the time per
+// transform.
+void time_fftw_complex_pair(
+    benchmark::State& state, std::size_t size,
+    const std::function<fftwf_plan(fftwf_complex*, fftwf_complex*, int)>& make_plan) {
+  fftwf_complex* in = fftwf_alloc_complex(size);
+  fftwf_complex* spectrum = fftwf_alloc_complex(size);
+  fftwf_complex* out = fftwf_alloc_complex(size);
+  fftwf_plan forward = make_plan(in, spectrum, FFTW_FORWARD);
+  fftwf_plan inverse = make_plan(spectrum, out, FFTW_BACKWARD);
+  const std::vector<float> re = random_values(int(size), 2), im = random_values(int(size), 3);
+  for (std::size_t i = 0; i < size; ++i) {
+    in[i][0] = re[i];
+    in[i][1] = im[i];
   }
   for (auto _ : state) {
     fftwf_execute(forward);
@@ -140,6 +150,86 @@ void fftw_complex_transform(benchmark::State& state) {
   fftwf_free(out);
 }
 
+void fftw_complex_transform(benchmark::State& state) {
+  const int n = 1 << int(state.range(0));
+  time_fftw_complex_pair(state, std::size_t(n),
+                         [n](fftwf_complex* from, fftwf_complex* to, int sign) {
+                           return fftwf_plan_dft_1d(n, from, to, sign, FFTW_MEASURE);
+                         });
+}
+
+// halfrate's forward transform of the same signal every iteration (it writes
+// the spectrum over its input).
+void halfrate_forward(benchmark::State& state) {
+  const int q = int(state.range(0));
+  const PointCount p = make_point_count(q);
+  SpectrumArrays a = spectrum_arrays(p);
+  const std::vector<float> x = random_values(p.n, 1);
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int i = 0; i < p.n; ++i) a.S(i) = x[std::size_t(i)];
+    state.ResumeTiming();
+    halfrate_fft_forward(a, p);
+    benchmark::DoNotOptimize(raw_floats(a.C));
+    benchmark::ClobberMemory();
+  }
+}
+
+void fftw_real_forward(benchmark::State& state) {
+  const int n = 1 << int(state.range(0));
+  float* in = fftwf_alloc_real(std::size_t(n));
+  fftwf_complex* spectrum = fftwf_alloc_complex(std::size_t(n / 2 + 1));
+  fftwf_plan forward = fftwf_plan_dft_r2c_1d(n, in, spectrum, FFTW_MEASURE);
+  const std::vector<float> x = random_values(n, 1);
+  std::copy(x.begin(), x.end(), in);
+  for (auto _ : state) {
+    fftwf_execute(forward);
+    benchmark::DoNotOptimize(spectrum);
+    benchmark::ClobberMemory();
+  }
+  fftwf_destroy_plan(forward);
+  fftwf_free(in);
+  fftwf_free(spectrum);
+}
+
+// The swap form's passes of the two-dimensional programs on an M x M grid, a
+// forward and an inverse transform per iteration (no plots, no progress
+// numbers); the figure is the time per transform.
+void two_d_transform(benchmark::State& state) {
+  using namespace imaging;
+  const int exponent = int(state.range(0));
+  TwoDWorkspace ws;
+  allocate_two_d_workspace(ws, TwoDProgram::picturebench, exponent);
+  const int m = ws.grid_size;
+  const std::vector<float> re = random_values(m * m, 2), im = random_values(m * m, 3);
+  for (int i = 0; i < m; ++i)
+    for (int j = 0; j < m; ++j) {
+      ws.grid.real_grid(i, j) = re[std::size_t(i * m + j)];
+      ws.grid.imag_grid(i, j) = im[std::size_t(i * m + j)];
+    }
+  for (auto _ : state) {
+    for (int sign : {forward_sign, inverse_sign}) {
+      ws.transform_sign = sign;
+      ws.stage_divisor = stage_divisor_for(sign);
+      swap_quadrants(ws);
+      transform_lines_quietly(ws, sign == forward_sign);
+      transform_lines_quietly(ws, sign != forward_sign);
+      swap_quadrants(ws);
+    }
+    benchmark::ClobberMemory();
+  }
+  state.counters["transforms"] = 2;
+}
+
+// fftwf_plan_dft_2d on the same grids.
+void fftw_two_d_transform(benchmark::State& state) {
+  const int m = 1 << int(state.range(0));
+  time_fftw_complex_pair(state, std::size_t(m) * std::size_t(m),
+                         [m](fftwf_complex* from, fftwf_complex* to, int sign) {
+                           return fftwf_plan_dft_2d(m, m, from, to, sign, FFTW_MEASURE);
+                         });
+}
+
 // Each figure is the median of the repetitions (bench_main.cpp).
 constexpr int repetitions = 5;
 
@@ -152,6 +242,12 @@ BENCHMARK(table_pair)->Arg(6)->Arg(9)->Arg(12)
 BENCHMARK(fftw_complex_transform)->Arg(10)->Arg(12)->Arg(14)
     ->Repetitions(repetitions)->Unit(benchmark::kMicrosecond);
 BENCHMARK(complex_transform)->Arg(10)->Arg(12)->Arg(14)
+    ->Repetitions(repetitions)->Unit(benchmark::kMicrosecond);
+BENCHMARK(fftw_real_forward)->Arg(14)->Repetitions(repetitions)->Unit(benchmark::kMicrosecond);
+BENCHMARK(halfrate_forward)->Arg(14)->Repetitions(repetitions)->Unit(benchmark::kMicrosecond);
+BENCHMARK(fftw_two_d_transform)->Arg(6)->Arg(8)->Arg(9)
+    ->Repetitions(repetitions)->Unit(benchmark::kMicrosecond);
+BENCHMARK(two_d_transform)->Arg(6)->Arg(8)->Arg(9)
     ->Repetitions(repetitions)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
