@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "console/numeric.h"
 #include "transform/vector_unit.h"
 
 namespace dftlab {
@@ -29,8 +30,7 @@ Single without_tiny_magnitude(Single value) {
 
 void build_bit_reversed_twiddles(BitReversedTwiddles& twiddles, int exponent) {
   const int32_t point_count = int32_t(1) << exponent;
-  const Single pi = 3.1415927L;
-  const Single angle_step = 2 * pi / point_count;
+  const Single angle_step = 2 * Single(SINGLE_PI) / point_count;
   Array1<Single>& cos_table = twiddles.cos_table;
   Array1<Single>& sin_table = twiddles.sin_table;
   for (int32_t i = 0; i <= point_count; ++i) {

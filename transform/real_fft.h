@@ -27,7 +27,7 @@ struct SpectrumArrays {
 };
 
 // 2 x 3.1415927 in single precision.
-inline const float TWO_PI = float(2 * 3.1415927f);
+inline constexpr float TWO_PI = SINGLE_TWO_PI;
 
 // N = 2^Q and the values kept beside it. The transforms read these and never
 // change them; the owner of N makes a new one whenever N changes.
