@@ -222,7 +222,8 @@ const std::vector<ProgramKeys> program_keys = {
       "STEREO\ry\x1b" "4yOUT\r", "TONE\ry\x1b" "8", "TONE\ry\x1b" "6", "STEREO\ry\x1b" "8",
       "TONE\ry\x1b" "56", "TONE\ry\x1b" "57y", "TONE\ry\x1b" "54STEREO\r", "TONE\ry\x1b" "55",
       "TONE\ry\x1b" "57n", "TONE\ry\x1b" "6LT", "TONE\ry\x1b" "6LG", "TONE\ry\x1b" "6B",
-      "STEREO\ry\x1b" "6N"},
+      "STEREO\ry\x1b" "6N", "TONE\ry\x1b" "51", "TONE\ry\x1b" "71", "STEREO\ry\x1b" "72",
+      "TONE\ry\x1b" "57y91"},
      "12345678MOmoYNynLBNGT", "9", audio_edges},
     {"squareseries", {"1\r", "100\r"}, "", "", {"1", "0", "-1", "1E30"}},
     {"stepcalculus", {"1\r1\r", "14\r1\r", "6\r1\r"}, "123456", "7", step_edges},
@@ -236,7 +237,9 @@ const std::vector<ProgramKeys> program_keys = {
     {"voicebench",
      {"8000\rTONE\ry", "22050\rSTEREO\ry", "8000\rTONE\ry\x1b" "41", "8000\rTONE\ry\x1b" "42",
       "22050\rSTEREO\ry\x1b" "6", "8000\rTONE\ry\x1b" "5", "8000\rTONE\ry\x1b" "6LT",
-      "8000\rTONE\ry\x1b" "6LG", "8000\rTONE\ry\x1b" "55n", "8000\rTONE\ry\x1b" "55y"},
+      "8000\rTONE\ry\x1b" "6LG", "8000\rTONE\ry\x1b" "55n", "8000\rTONE\ry\x1b" "55y",
+      "8000\rTONE\ry\x1b" "51", "8000\rTONE\ry\x1b" "31", "22050\rSTEREO\ry\x1b" "32",
+      "8000\rTONE\ry\x1b" "55y91"},
      "123456MOmoYNynLBNGT", "9", audio_edges},
 };
 
