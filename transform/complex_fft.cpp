@@ -352,6 +352,147 @@ DFTLAB_AVX2 void contiguous_narrow_stage(const LineView& v, int32_t point_count,
   }
 }
 
+// The last three stages (blocks of 8, 4 and 2) of a contiguous line, on 32
+// values at a time: four groups of eight, turned so that each group is a lane
+// (T[i] holds value i of each group), so that every butterfly of the three
+// stages is a lane-wise quad with each lane's own twiddles. Between the stages
+// the values are held as the singles the stage stores. Where any quad of the
+// 32 values cannot be told by its check, the line (not yet written) takes the
+// three stages of those values with 64-bit mantissas.
+
+// Four rows of eight turned into (T0|T4), (T1|T5), (T2|T6), (T3|T7); its own inverse.
+DFTLAB_AVX2 inline void turn_four_by_eight(__m256& r0, __m256& r1, __m256& r2, __m256& r3) {
+  const __m256 t0 = _mm256_unpacklo_ps(r0, r1), t1 = _mm256_unpackhi_ps(r0, r1);
+  const __m256 t2 = _mm256_unpacklo_ps(r2, r3), t3 = _mm256_unpackhi_ps(r2, r3);
+  r0 = _mm256_shuffle_ps(t0, t2, 0x44);
+  r1 = _mm256_shuffle_ps(t0, t2, 0xEE);
+  r2 = _mm256_shuffle_ps(t1, t3, 0x44);
+  r3 = _mm256_shuffle_ps(t1, t3, 0xEE);
+}
+
+// Per-lane twiddles from singles: cosines times the scale, sines times the sign and the scale.
+DFTLAB_AVX2 inline QuadTwiddles lane_twiddles(__m128 c_top, __m128 s_top, __m128 c_bottom,
+                                              __m128 s_bottom, __m256d scale,
+                                              __m256d signed_scale) {
+  return {_mm256_mul_pd(_mm256_cvtps_pd(c_top), scale),
+          _mm256_mul_pd(_mm256_cvtps_pd(s_top), signed_scale),
+          _mm256_mul_pd(_mm256_cvtps_pd(c_bottom), scale),
+          _mm256_mul_pd(_mm256_cvtps_pd(s_bottom), signed_scale)};
+}
+
+DFTLAB_AVX2 inline __m128 low_half(__m256 v) { return _mm256_castps256_ps128(v); }
+DFTLAB_AVX2 inline __m128 high_half(__m256 v) { return _mm256_extractf128_ps(v, 1); }
+
+// Rows l = 0..3 of `width` (4 or 8) entries of both tables from entry `at` on,
+// turned as the values are; rows of 4 fill the low halves only.
+DFTLAB_AVX2 inline void turned_twiddle_rows(const LineView& v, int32_t at, int width, __m256 c[4],
+                                            __m256 s[4]) {
+  for (int l = 0; l < 4; ++l) {
+    const int32_t row = at + width * l;
+    if (width == 8) {
+      c[l] = _mm256_loadu_ps(v.cos_table + row);
+      s[l] = _mm256_loadu_ps(v.sin_table + row);
+    } else {
+      c[l] = _mm256_set_m128(_mm_setzero_ps(), _mm_loadu_ps(v.cos_table + row));
+      s[l] = _mm256_set_m128(_mm_setzero_ps(), _mm_loadu_ps(v.sin_table + row));
+    }
+  }
+  turn_four_by_eight(c[0], c[1], c[2], c[3]);
+  turn_four_by_eight(s[0], s[1], s[2], s[3]);
+}
+
+// The three stages with 64-bit mantissas on values first .. first + 31.
+__attribute__((noinline)) void exact_tail(const LineView& v, int32_t first) {
+  for (int32_t half = 4; half >= 1; half /= 2)
+    for (int32_t block = first; block < first + 32; block += 2 * half) {
+      const int32_t k = block / half;
+      for (int32_t i = 0; i < half; ++i)
+        exact_butterfly(v.re, v.im, block + i, block + i + half, v.cos_table[k], v.sin_table[k],
+                        v.cos_table[k + 1], v.sin_table[k + 1], v.sign, v.divisor);
+    }
+}
+
+template <bool halve>
+DFTLAB_AVX2 void contiguous_tail_stages(const LineView& v, const __m256d margins[3],
+                                        int32_t point_count) {
+  const __m256d scale = _mm256_set1_pd(halve ? 0.5 : 1.0);
+  const __m256d signed_scale = _mm256_set1_pd((halve ? 0.5 : 1.0) * double(v.sign));
+  const __m256i odd_even = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  for (int32_t first = 0; first < point_count; first += 32) {
+    __m256 re[4], im[4];  // (T0|T4), (T1|T5), (T2|T6), (T3|T7)
+    for (int l = 0; l < 4; ++l) {
+      re[l] = _mm256_loadu_ps(v.re + first + 8 * l);
+      im[l] = _mm256_loadu_ps(v.im + first + 8 * l);
+    }
+    turn_four_by_eight(re[0], re[1], re[2], re[3]);
+    turn_four_by_eight(im[0], im[1], im[2], im[3]);
+    __m128 tr[8], ti[8];
+    for (int i = 0; i < 4; ++i) {
+      tr[i] = low_half(re[i]), tr[i + 4] = high_half(re[i]);
+      ti[i] = low_half(im[i]), ti[i + 4] = high_half(im[i]);
+    }
+    bool told = true;
+    const auto butterflies = [&](int top, int bottom, const QuadTwiddles& w, __m256d margin)
+        DFTLAB_AVX2 __attribute__((always_inline)) {
+      const Quad q{widen<halve>(tr[top]), widen<halve>(ti[top]), _mm256_cvtps_pd(tr[bottom]),
+                   _mm256_cvtps_pd(ti[bottom])};
+      QuadResult r;
+      told &= quad_within(q, w, margin, r, false);
+      tr[top] = r.re_a, ti[top] = r.im_a, tr[bottom] = r.re_b, ti[bottom] = r.im_b;
+    };
+    // Blocks of 8: group g's pair is entry 2 g, 2 g + 1.
+    const int32_t group = first / 8;
+    {
+      const __m256 c = _mm256_permutevar8x32_ps(_mm256_loadu_ps(v.cos_table + 2 * group), odd_even);
+      const __m256 s = _mm256_permutevar8x32_ps(_mm256_loadu_ps(v.sin_table + 2 * group), odd_even);
+      const QuadTwiddles w =
+          lane_twiddles(low_half(c), low_half(s), high_half(c), high_half(s), scale, signed_scale);
+      for (int i = 0; i < 4; ++i) butterflies(i, i + 4, w, margins[0]);
+    }
+    // Blocks of 4: group g's blocks j = 0, 1 take entries 4 g + 2 j, 4 g + 2 j + 1.
+    {
+      __m256 c[4], s[4];
+      turned_twiddle_rows(v, 4 * group, 4, c, s);
+      for (int j = 0; j < 2; ++j) {
+        const QuadTwiddles w =
+            lane_twiddles(low_half(c[2 * j]), low_half(s[2 * j]), low_half(c[2 * j + 1]),
+                          low_half(s[2 * j + 1]), scale, signed_scale);
+        butterflies(4 * j, 4 * j + 2, w, margins[1]);
+        butterflies(4 * j + 1, 4 * j + 3, w, margins[1]);
+      }
+    }
+    // Blocks of 2: group g's blocks j = 0..3 take entries 8 g + 2 j, 8 g + 2 j + 1.
+    {
+      __m256 c[4], s[4];
+      turned_twiddle_rows(v, 8 * group, 8, c, s);
+      // Entry e of every lane: c[e % 4], low half for e < 4.
+      const auto entry = [](const __m256* x, int e) DFTLAB_AVX2 __attribute__((always_inline)) {
+        return e < 4 ? low_half(x[e]) : high_half(x[e - 4]);
+      };
+      for (int j = 0; j < 4; ++j) {
+        const QuadTwiddles w = lane_twiddles(entry(c, 2 * j), entry(s, 2 * j),
+                                             entry(c, 2 * j + 1), entry(s, 2 * j + 1), scale,
+                                             signed_scale);
+        butterflies(2 * j, 2 * j + 1, w, margins[2]);
+      }
+    }
+    if (!told) {
+      exact_tail(v, first);
+      continue;
+    }
+    for (int i = 0; i < 4; ++i) {
+      re[i] = _mm256_set_m128(tr[i + 4], tr[i]);
+      im[i] = _mm256_set_m128(ti[i + 4], ti[i]);
+    }
+    turn_four_by_eight(re[0], re[1], re[2], re[3]);
+    turn_four_by_eight(im[0], im[1], im[2], im[3]);
+    for (int l = 0; l < 4; ++l) {
+      _mm256_storeu_ps(v.re + first + 8 * l, re[l]);
+      _mm256_storeu_ps(v.im + first + 8 * l, im[l]);
+    }
+  }
+}
+
 // Any stage of a line with a stride: four butterflies in butterfly order.
 template <bool halve>
 DFTLAB_AVX2 void strided_stage(const LineView& v, int32_t point_count, int32_t half) {
@@ -420,6 +561,21 @@ DFTLAB_AVX2 void vector_stages(float* re, float* im, std::ptrdiff_t stride, int 
   for (int stage = 0; stage < exponent; ++stage) {
     const int32_t half = (point_count >> stage) / 2;
     v.margin = bound.margin();
+    if (stride == 1 && half == 4 && point_count >= 32) {
+      StageBound later = bound;
+      __m256d margins[3];
+      bool bounded = true;
+      for (__m256d& m : margins) {
+        const QuadMargin stage_margin = later.margin();
+        bounded = bounded && stage_margin.line_bounded;
+        m = stage_margin.stage_margin;
+        later.next_stage(halve);
+      }
+      if (bounded) {
+        contiguous_tail_stages<halve>(v, margins, point_count);
+        break;
+      }
+    }
     if (stride != 1)
       strided_stage<halve>(v, point_count, half);
     else if (half >= 4)
