@@ -648,6 +648,43 @@ DFTLAB_AVX2 void unscramble_interleaved(float* re, float* im, int exponent) {
   }
 }
 
+// The reversal of a contiguous line of 2^6 or more values in 8 x 8 tiles: with
+// the index taken apart as A (top 3 bits), B, C (low 3 bits), the value at
+// (A, B, C) goes to (rev C, rev B, rev A), so tile B (its rows A = 0..7 are 8
+// neighbouring values each) turned, with rows and columns in reversed order,
+// is tile rev B.
+DFTLAB_AVX2 inline void reversed_tile(const float* v, std::ptrdiff_t at, std::ptrdiff_t row_step,
+                                      __m256 out[8]) {
+  __m256 t[8];
+  for (int a = 0; a < 8; ++a) t[a] = _mm256_loadu_ps(v + at + a * row_step);
+  turn_four_by_eight(t[0], t[1], t[2], t[3]);
+  turn_four_by_eight(t[4], t[5], t[6], t[7]);
+  __m256 turned[8];  // turned[c][a] = tile[a][c]
+  for (int c = 0; c < 4; ++c) {
+    turned[c] = _mm256_permute2f128_ps(t[c], t[c + 4], 0x20);
+    turned[c + 4] = _mm256_permute2f128_ps(t[c], t[c + 4], 0x31);
+  }
+  const __m256i reversed_lanes = _mm256_setr_epi32(0, 4, 2, 6, 1, 5, 3, 7);
+  for (int r = 0; r < 8; ++r)
+    out[r] = _mm256_permutevar8x32_ps(turned[bit_reverse_index(r, 3)], reversed_lanes);
+}
+
+DFTLAB_AVX2 void unscramble_tiles(float* v, int exponent) {
+  const std::ptrdiff_t row_step = std::ptrdiff_t(1) << (exponent - 3);
+  const int middle_bits = exponent - 6;
+  for (int32_t b = 0; b < (int32_t(1) << middle_bits); ++b) {
+    const int32_t rb = bit_reverse_index(b, middle_bits);
+    if (rb < b) continue;
+    __m256 x[8], y[8];
+    reversed_tile(v, 8 * std::ptrdiff_t(b), row_step, x);
+    if (rb != b) reversed_tile(v, 8 * std::ptrdiff_t(rb), row_step, y);
+    for (int r = 0; r < 8; ++r) {
+      _mm256_storeu_ps(v + 8 * std::ptrdiff_t(rb) + r * row_step, x[r]);
+      if (rb != b) _mm256_storeu_ps(v + 8 * std::ptrdiff_t(b) + r * row_step, y[r]);
+    }
+  }
+}
+
 bool have_vector_unit() { return vector_unit::available(); }
 #endif
 
@@ -696,6 +733,13 @@ void complex_fft_line(float* re, float* im, std::ptrdiff_t stride, int exponent,
 #endif
     exact_stages(re, im, stride, exponent, cos_table, sin_table, sign, divisor);
 
+#ifdef DFTLAB_VECTOR_FFT
+  if (stride == 1 && exponent >= 6 && have_vector_unit()) {
+    unscramble_tiles(re, exponent);
+    unscramble_tiles(im, exponent);
+    return;
+  }
+#endif
   unscramble(re, im, stride, exponent);
 }
 
