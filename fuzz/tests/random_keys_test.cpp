@@ -217,13 +217,13 @@ const std::vector<ProgramKeys> program_keys = {
      wave_edges},
     {"sliceanalyser", {"1", "5", "7", "72n", "72yn", "72yy"}, "123457YNyn", "9", wave_edges},
     {"soundbench",
-     {"TONE\ry", "STEREO\ry", "TONE\ry\x1b" "3", "TONE\ry\x1b" "5", "TONE\ry\x1b" "4ySONG\r",
-      "TONE\ry\x1b" "4ySONG\rA\r4\rC#\r0.001\r", "STEREO\ry\x1b" "4ySONG\ro\rBb\r1E-30\r",
-      "STEREO\ry\x1b" "4yOUT\r", "TONE\ry\x1b" "8", "TONE\ry\x1b" "6", "STEREO\ry\x1b" "8",
-      "TONE\ry\x1b" "56", "TONE\ry\x1b" "57y", "TONE\ry\x1b" "54STEREO\r", "TONE\ry\x1b" "55",
-      "TONE\ry\x1b" "57n", "TONE\ry\x1b" "6LT", "TONE\ry\x1b" "6LG", "TONE\ry\x1b" "6B",
-      "STEREO\ry\x1b" "6N", "TONE\ry\x1b" "51", "TONE\ry\x1b" "71", "STEREO\ry\x1b" "72",
-      "TONE\ry\x1b" "57y91"},
+     {"TONE\ry", "STEREO\ry", "TONE\ry\x1b" "3", "TONE\ry\x1b" "4ySONG\rA\r4\rC#\r0.001\r",
+      "STEREO\ry\x1b" "4ySONG\ro\rBb\r1E-30\r", "TONE\ry\x1b" "8350,30,8\r", "TONE\ry\x1b" "56",
+      "TONE\ry\x1b" "57y1", "TONE\ry\x1b" "54STEREO\r", "TONE\ry\x1b" "55", "TONE\ry\x1b" "6LT",
+      "TONE\ry\x1b" "6LG", "TONE\ry\x1b" "6B", "STEREO\ry\x1b" "6N", "TONE\ry\x1b" "51",
+      "TONE\ry\x1b" "71", "STEREO\ry\x1b" "72", "TONE\ry\x1b" "57y91", "PATH\rC:\\\rTONE\ry",
+      "TONE\ry\x1b" "52yOUT\r", "TONE\ry\x1b" "57n", "TONE\ry\x1b" "4ySONG\r",
+      "STEREO\ry\x1b" "4yOUT\r", "TONE\ry\x1b" "5", "TONE\ry\x1b" "6", "STEREO\ry\x1b" "81000,100,4\r"},
      "12345678MOmoYNynLBNGT", "9", audio_edges},
     {"squareseries", {"1\r", "100\r"}, "", "", {"1", "0", "-1", "1E30"}},
     {"stepcalculus", {"1\r1\r", "14\r1\r", "6\r1\r"}, "123456", "7", step_edges},
@@ -249,15 +249,16 @@ const ProgramKeys* keys_of(const std::string& program) {
   return nullptr;
 }
 
-// The stream of run `run` of `program`: its openings are taken in turn, so a
-// few runs reach each of them.
+// The stream of run `run` of `program`: its first runs take its openings in
+// turn, each once, then three runs in four take one.
 std::string random_key_stream(uint32_t seed, const std::string& program = "", long run = 0) {
   std::mt19937 random(seed);
   const auto pick = [&](int n) { return int(random() % uint32_t(n)); };
   const ProgramKeys* steer = keys_of(program);
   const int tokens = 10 + pick(140);
   std::string keys;
-  if (steer && !steer->openings.empty() && pick(4) != 0) {
+  if (steer && !steer->openings.empty() &&
+      (std::size_t(run) < steer->openings.size() || pick(4) != 0)) {
     keys += steer->openings[std::size_t(run) % steer->openings.size()];
   } else if (pick(2) == 0) {
     // A session with a recording begins so: a rate, the name of one of the
