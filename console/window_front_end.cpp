@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "console/code_page.h"
@@ -350,6 +351,25 @@ class WindowFrontEnd final : public FrontEnd {
 
 }  // namespace
 
+namespace {
+
+// True when the renderer draws through OpenGL emulated on the processor.
+bool drawn_by_software_opengl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0)
+    return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!get_string) return false;
+  const unsigned char* name = get_string(0x1F01);  // GL_RENDERER
+  if (!name) return false;
+  const std::string text(reinterpret_cast<const char*>(name));
+  return text.find("llvmpipe") != std::string::npos || text.find("softpipe") != std::string::npos ||
+         text.find("Software") != std::string::npos;
+}
+
+}  // namespace
+
 std::unique_ptr<FrontEnd> make_window_front_end() {
   // The program's own Control-C handling stays with the console.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -364,6 +384,13 @@ std::unique_ptr<FrontEnd> make_window_front_end() {
                                         SDL_WINDOWPOS_CENTERED, 640 * scale, 480 * scale,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+  if (renderer && drawn_by_software_opengl(renderer)) {
+    // Without a graphics card, OpenGL is emulated on the processor at a cost
+    // many times that of SDL's own software renderer for one scaled picture.
+    SDL_DestroyRenderer(renderer);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!renderer) {
     if (window) SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
