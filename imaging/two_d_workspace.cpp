@@ -112,16 +112,21 @@ void show_pass(Console& con, TwoDWorkspace& ws, bool magnitude_only) {
 // Lines along the second index are rows, those along the first columns.
 void copy_lines(float* grid, std::ptrdiff_t pitch, float* block, int m, int first_line,
                 int lines, bool along_second_index, bool into_block) {
-  const std::ptrdiff_t line_step = along_second_index ? pitch : 1;
-  const std::ptrdiff_t value_step = along_second_index ? 1 : pitch;
-  float* start = grid + first_line * line_step;
+  if (along_second_index) {
+    float* rows = grid + first_line * pitch;
+    if (into_block)
+      interleave_lines(rows, pitch, lines, m, block);
+    else
+      deinterleave_lines(block, rows, pitch, lines, m);
+    return;
+  }
   for (int n = 0; n < m; ++n) {
-    float* values = start + n * value_step;
+    float* values = grid + n * pitch + first_line;
     float* slots = block + std::ptrdiff_t(n) * interleaved_lines;
     if (into_block) {
-      for (int l = 0; l < lines; ++l) slots[l] = values[l * line_step];
+      for (int l = 0; l < lines; ++l) slots[l] = values[l];
     } else {
-      for (int l = 0; l < lines; ++l) values[l * line_step] = slots[l];
+      for (int l = 0; l < lines; ++l) values[l] = slots[l];
     }
   }
 }

@@ -613,7 +613,8 @@ DFTLAB_AVX2 void interleaved_stages(float* re, float* im, int exponent, const fl
           const std::ptrdiff_t a = std::ptrdiff_t(i) * lanes + first_lane;
           const std::ptrdiff_t b = a + std::ptrdiff_t(half) * lanes;
           const Quad q{widen<halve>(_mm_loadu_ps(re + a)), widen<halve>(_mm_loadu_ps(im + a)),
-                       _mm256_cvtps_pd(_mm_loadu_ps(re + b)), _mm256_cvtps_pd(_mm_loadu_ps(im + b))};
+                       _mm256_cvtps_pd(_mm_loadu_ps(re + b)),
+                       _mm256_cvtps_pd(_mm_loadu_ps(im + b))};
           QuadResult r;
           if (quad_butterflies(q, w, r, v.margin, sums)) {
             _mm_storeu_ps(re + a, r.re_a);
@@ -771,6 +772,60 @@ void complex_fft_interleaved_lines(float* re, float* im, int exponent,
   for (int l = 0; l < interleaved_lines; ++l)
     complex_fft_line(re + l, im + l, interleaved_lines, exponent, twiddles, transform_sign,
                      stage_divisor);
+}
+
+namespace {
+
+#ifdef DFTLAB_VECTOR_FFT
+// Eight rows of eight floats, `step` apart, turned into eight rows of eight.
+DFTLAB_AVX2 void turn_eight_by_eight(const float* from, std::ptrdiff_t from_step, float* to,
+                                     std::ptrdiff_t to_step) {
+  __m256 t[8];
+  for (int r = 0; r < 8; ++r) t[r] = _mm256_loadu_ps(from + r * from_step);
+  turn_four_by_eight(t[0], t[1], t[2], t[3]);
+  turn_four_by_eight(t[4], t[5], t[6], t[7]);
+  for (int c = 0; c < 4; ++c) {
+    _mm256_storeu_ps(to + c * to_step, _mm256_permute2f128_ps(t[c], t[c + 4], 0x20));
+    _mm256_storeu_ps(to + (c + 4) * to_step, _mm256_permute2f128_ps(t[c], t[c + 4], 0x31));
+  }
+}
+#endif
+
+// Value n of line l is lines[l * line_step + n]; in the block, block[8 n + l].
+void copy_interleaved(float* lines, std::ptrdiff_t line_step, int count, int32_t point_count,
+                      float* block, bool into_block) {
+#ifdef DFTLAB_VECTOR_FFT
+  if (count == interleaved_lines && point_count % 8 == 0 && have_vector_unit()) {
+    for (int32_t n = 0; n < point_count; n += 8) {
+      if (into_block)
+        turn_eight_by_eight(lines + n, line_step, block + std::ptrdiff_t(n) * 8, 8);
+      else
+        turn_eight_by_eight(block + std::ptrdiff_t(n) * 8, 8, lines + n, line_step);
+    }
+    return;
+  }
+#endif
+  for (int l = 0; l < count; ++l)
+    for (int32_t n = 0; n < point_count; ++n) {
+      float& value = lines[l * line_step + n];
+      float& slot = block[std::ptrdiff_t(n) * interleaved_lines + l];
+      if (into_block)
+        slot = value;
+      else
+        value = slot;
+    }
+}
+
+}  // namespace
+
+void interleave_lines(const float* lines, std::ptrdiff_t line_step, int count,
+                      int32_t point_count, float* block) {
+  copy_interleaved(const_cast<float*>(lines), line_step, count, point_count, block, true);
+}
+
+void deinterleave_lines(const float* block, float* lines, std::ptrdiff_t line_step, int count,
+                        int32_t point_count) {
+  copy_interleaved(lines, line_step, count, point_count, const_cast<float*>(block), false);
 }
 
 }  // namespace dftlab

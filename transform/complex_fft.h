@@ -51,4 +51,12 @@ void complex_fft_interleaved_lines(float* re, float* im, int exponent,
                                    const BitReversedTwiddles& twiddles, int transform_sign,
                                    int stage_divisor);
 
+// Lines l = 0..count-1 (count <= 8) of NP contiguous values, line l from
+// lines[l * line_step] on, into a block of eight interleaved lines and back;
+// the block's other lines are not touched.
+void interleave_lines(const float* lines, std::ptrdiff_t line_step, int count,
+                      int32_t point_count, float* block);
+void deinterleave_lines(const float* block, float* lines, std::ptrdiff_t line_step, int count,
+                        int32_t point_count);
+
 }  // namespace dftlab

@@ -174,6 +174,28 @@ TEST(PerfComplexFft, InterleavedLinesStoreTheSameBitsAsEachLine) {
   }
 }
 
+// Lines of a grid into the interleaved block and back: eight lines, and fewer.
+TEST(PerfComplexFft, LinesInterleaveAndComeBack) {
+  const int32_t np = 32;
+  const std::ptrdiff_t pitch = np + 3;
+  for (int count : {8, 3}) {
+    std::vector<float> grid(std::size_t(pitch * count)), back(grid.size(), -1.0f);
+    for (std::size_t i = 0; i < grid.size(); ++i) grid[i] = float(i);
+    std::vector<float> block(std::size_t(np * interleaved_lines), -1.0f);
+    interleave_lines(grid.data(), pitch, count, np, block.data());
+    for (int l = 0; l < interleaved_lines; ++l)
+      for (int32_t n = 0; n < np; ++n)
+        ASSERT_EQ(block[std::size_t(n * interleaved_lines + l)],
+                  l < count ? grid[std::size_t(l * pitch + n)] : -1.0f)
+            << count << " " << l << " " << n;
+    deinterleave_lines(block.data(), back.data(), pitch, count, np);
+    for (int l = 0; l < count; ++l)
+      for (std::ptrdiff_t i = 0; i < pitch; ++i)
+        EXPECT_EQ(back[std::size_t(l * pitch + i)],
+                  i < np ? grid[std::size_t(l * pitch + i)] : -1.0f);
+  }
+}
+
 // Sums beyond single range end with "Overflow", as the stores of the reference do.
 TEST(PerfComplexFft, ResultsBeyondSingleRangeRaiseOverflow) {
   for (int n : {2, 6}) {
