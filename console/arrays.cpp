@@ -8,8 +8,9 @@ namespace dftlab {
 namespace {
 // The memory that arrays may take: a fixed budget, so free_memory shows the
 // same value in every run and a typed size far beyond any use ends with
-// "Out of memory" instead of exhausting the machine.
-constexpr std::size_t ARRAY_MEMORY_BUDGET = std::size_t(64) << 20;
+// "Out of memory" instead of exhausting the machine. With the process's own
+// few megabytes a program stays under 64 MB.
+constexpr std::size_t ARRAY_MEMORY_BUDGET = std::size_t(48) << 20;
 std::size_t reserved_bytes = 0;
 }  // namespace
 
