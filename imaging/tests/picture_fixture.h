@@ -17,6 +17,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "imaging/tests/two_d_fixture.h"
@@ -41,10 +42,10 @@ class DriveFolder {
     const char* made = mkdtemp(pattern);
     if (!made) std::abort();
     path_ = made;
-    setenv("DFTLAB_DRIVE_C", path_.c_str(), 1);
+    drive_.emplace("DFTLAB_DRIVE_C", path_);
   }
   ~DriveFolder() {
-    unsetenv("DFTLAB_DRIVE_C");
+    drive_.reset();
     std::filesystem::remove_all(path_);
   }
   DriveFolder(const DriveFolder&) = delete;
@@ -54,6 +55,7 @@ class DriveFolder {
 
  private:
   std::string path_;
+  std::optional<testing::ScopedEnvironment> drive_;  // DFTLAB_DRIVE_C, restored at the end
 };
 
 // Every file of a folder by name, with its bytes.

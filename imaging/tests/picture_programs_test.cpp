@@ -17,8 +17,8 @@ using test::ReadPicture;
 const std::string transform = "kk\r";  // a key after each pass, Enter at the end
 
 testing::RecordedRun run_program(void (*body)(Console&), const std::string& keys) {
-  setenv("DFTLAB_CLOCK", "10:00:00", 1);
   testing::RecordOptions options;
+  options.clock = "10:00:00";
   options.keep_pixels = false;
   return testing::run_recorded("picturebench", body, keys, options);
 }

@@ -21,8 +21,8 @@ inline TwoDWorkspace workspace(TwoDProgram program, int exponent) {
 inline testing::RecordedRun run_with_keys(const std::string& keys,
                                           const std::function<void(Console&)>& body,
                                           bool pixels = true) {
-  setenv("DFTLAB_CLOCK", "10:00:00", 1);
   testing::RecordOptions options;
+  options.clock = "10:00:00";
   options.keep_pixels = pixels;
   return testing::run_recorded("planebench", body, keys, options);
 }

@@ -20,8 +20,8 @@ const Program opticsbench_program{"opticsbench", opticsbench::run};
 const Program patternbench_program{"patternbench", patternbench::run};
 
 testing::RecordedRun run_program_keys(const Program& program, const std::string& keys) {
-  setenv("DFTLAB_CLOCK", "10:00:00", 1);
   testing::RecordOptions options;
+  options.clock = "10:00:00";
   options.keep_pixels = false;
   return testing::run_recorded(program.name, program.run, keys, options);
 }
