@@ -78,8 +78,8 @@ TEST(Apertures, TheSlitTwoByTwentyAtSixtyFourPoints) {
   EXPECT_TRUE(g.run.seen("C/R TO CONTINUE"));
 }
 
-// A fractional W combs the rows, W = M/2 writes the border row, and the spec's
-// empty grids (W or L beyond M/2, negative sizes) are asked again.
+// A fractional W combs the rows, W = M/2 writes the border row, and the sizes that would
+// leave an empty grid (W or L beyond M/2, negative sizes) are asked again.
 TEST(Apertures, SlitSizesThatAreNotWholeOrDoNotFitAreAskedAgain) {
   const Generated g =
       generate(generate_diffraction_test, 6, "2.5,20\r32,2\r2,33\r40,2\r-1,3\r2,0.5\r2,20\r\r");
