@@ -143,11 +143,13 @@ void ask_save_path(Workbench& st) { st.save_path = ask_path(st); }
 
 void ask_sample_rate(Workbench& st) {
   // A rate of 0 or below would give a record length of 0 or negative seconds,
-  // which every later conversion from hertz to bins divides by or indexes with.
+  // which every later conversion from hertz to bins divides by or indexes with;
+  // a rate so small that the record's length lies beyond the single range
+  // could not be stored.
   Single value = 0;
   do {
     input_line(st.con, "NEW SAMPLE RATE", {value});
-  } while (value <= 0 || value > MAX_SAMPLE_RATE);
+  } while (value <= 0 || value > MAX_SAMPLE_RATE || !fits_single(Real(st.points.n) / value));
   st.sample_rate = value;
   st.record_seconds = Real(st.points.n) / st.sample_rate;
 }

@@ -184,6 +184,47 @@ const std::string transformed_picture = "6\r1PICTURE\rn\r\r2\r\r\r\r";
 const std::string mesh_entry = "\r2\r1,1E-3,1E-6\r0,0,0\r1,1E-3,1E-6\r50\r";
 const std::string one_mesh = "\r1\r1,0,0\r50\r";
 
+// soundbench and voicebench with a file loaded and its time trace left.
+const std::string tone_loaded = "TONE\ry\x1b";
+const std::string stereo_loaded = "STEREO\ry\x1b";
+const std::string voice_tone = "8000\rTONE\ry\x1b";
+const std::string voice_stereo = "22050\rSTEREO\ry\x1b";
+// Either workbench: saves with the gain at the 16-bit edge (TONE's peak is 1000)
+// and to a folder that does not exist, and loads that are refused and declined.
+const std::string clipped_save = "52y32.768\r\rOUT\r";
+const std::string save_to_missing_folder = "52nPATH\rC:\\NOPE\\\rOUT\r\r";
+const std::string refused_and_declined_loads = "53NOFILE\r\r53STEREO\rn";
+// The sample rate at both ends: a record too long for the single range, then the largest rate.
+const std::string sample_rate_ends = "1E-38\r44100\r";
+// Beside the bins and the filters: the gain at the 16-bit edge and the rates
+// at both ends, and voicebench's carriers and centres at both ends of what the
+// arrays take (TONE: 3.90625 Hz a bin, carriers 200 to 1848 bins and the half
+// bins beyond; the largest centre of each fraction, 1092 to 1821 bins, and a
+// half bin above it; STEREO's largest centre at 0).
+const std::vector<std::string> workbench_edges = [] {
+  std::vector<std::string> v = audio_edges;
+  for (const char* e : {"32.767", "32.768", "-32.768", "4.096", "1E-45", "44100", "44100.01",
+                        "1E-38", "1E-33"})
+    v.push_back(e);
+  return v;
+}();
+const std::vector<std::string> voice_edges = [] {
+  std::vector<std::string> v = workbench_edges;
+  for (const char* e : {"779.296875", "779.2", "7218.75", "7220.703125", "7220.8", "4265.625",
+                        "4267.578125", "5332.03125", "6402.34375", "7113.28125", "7115.234375",
+                        "14696.48", "7111.328125"})
+    v.push_back(e);
+  return v;
+}();
+
+// meshsolver: the range, the steps per decade and the number of meshes, the
+// Enter of the help, then the elements: two meshes with a shared resistor, or
+// one. Its screen listing pauses every 22 lines and at its end.
+const std::string coupled_meshes = "\r1,1E-3,1E-6\r0.5,0,0\r1,1E-3,1E-6\r50\r";
+const std::string single_mesh = "\r1,0,0\r50\r";
+std::string enters(int count) { return std::string(std::size_t(count), '\r'); }
+const std::string long_name(90, 'L');
+
 const std::vector<ProgramKeys> program_keys = {
     {"aliasdemo", {"0.9\r", "0.5\r", "1\r"}, "", "", {"0.9", "0.999999", "1.0000001", "1E-38", "1"}},
     {"average", {"1\r1\r1\r", "2\r10\r0.5\r", "0\r1E30\r1E29\r"}, "", "",
@@ -192,9 +233,27 @@ const std::vector<ProgramKeys> program_keys = {
     {"halfrate", {"1\r", "14\r", "5\r"}, "12", "3", sampling_edges},
     {"impulsesum", {"1\r", "20\r", "10\r"}, "", "", {"1", "19", "20", "21"}},
     {"meshsolver",
-     {"10,10000\r5\r" + mesh_entry.substr(1), "1,1E37\r1\r" + one_mesh.substr(1),
-      "1E-30,1E37\r100\r" + one_mesh.substr(1), "100,100\r1\r" + one_mesh.substr(1)},
-     "123", "9", {"1E37", "1E-30", "1,1E37", "10,10000", "1,1,1", "0,0,0", "1,1E-3,1E-6"}},
+     {"10,10000\r5\r2\r" + coupled_meshes + enters(1), "1,1E37\r1\r1\r" + single_mesh,
+      "1E-30,1E37\r100\r1\r" + single_mesh, "100,100\r1\r1\r" + single_mesh,
+      // Ranges refused, one printed page of 52 lines (FMAX within the decade's
+      // tolerance of 1000), too many meshes for the memory, a pure inductance.
+      "0,1\r1E37,1E38\r1,1000.002\r17\r1E6\r1\r\r0,1E-3,0\r50\r" + enters(3) + "3CIRCUIT\r",
+      // A page and a line, under a name longer than the printer's line.
+      "10,1E5\r13\r2\r" + coupled_meshes + enters(3) + "3" + long_name + "\r",
+      // Two pages and a line, a tiny termination, no name.
+      "1,1E4\r26\r1\r\r1,1E-3,1E-6\r1E-30\r" + enters(5) + "3\r",
+      // The longest listing, 32767 steps, after one step too many.
+      "1,10\r32767\r32766\r1\r" + single_mesh,
+      // Steps per decade at their lower end: too few, then a ratio of 10^38.
+      "1,1E37\r0.026\r0.0263158\r1\r" + single_mesh + enters(1),
+      // Mesh counts refused; an inductance whose reactance lies beyond the
+      // single range at every step, so nothing is solved.
+      "1E36,1E37\r1\r0\r2.5\r1\r\r0,1E37,0\r1\r" + enters(2),
+      // An elimination beyond the single range: a tiny pivot, a large mutual resistance.
+      "10,100\r10\r2\r\r1E-20,0,0\r1E10,0,0\r1,0,0\r1\r" + enters(2)},
+     "123", "9",
+     {"1E37", "1E-30", "1,1E37", "10,10000", "1,1,1", "0,0,0", "1,1E-3,1E-6", "1,1000.002", "17",
+      "13", "26", "32766", "32767", "0.0263158", "0,1E-3,0", "0.5,0,0", "1E6", "1E-30,0,0", "1E10,0,0", "0,1E37,0"}},
     {"opticsbench",
      {"6\r", "9\r", "1\r", "4\r", "6\r150,0\r", "6\r155,0\r", "3\r150,0\r", "4\r150,5\r",
       "6\r1810,1\r", "9\r181,1E30\r", "6\r170.5\r"},
@@ -217,14 +276,25 @@ const std::vector<ProgramKeys> program_keys = {
      wave_edges},
     {"sliceanalyser", {"1", "5", "7", "72n", "72yn", "72yy"}, "123457YNyn", "9", wave_edges},
     {"soundbench",
-     {"TONE\ry", "STEREO\ry", "TONE\ry\x1b" "3", "TONE\ry\x1b" "4ySONG\rA\r4\rC#\r0.001\r",
-      "STEREO\ry\x1b" "4ySONG\ro\rBb\r1E-30\r", "TONE\ry\x1b" "8350,30,8\r", "TONE\ry\x1b" "56",
-      "TONE\ry\x1b" "57y1", "TONE\ry\x1b" "54STEREO\r", "TONE\ry\x1b" "55", "TONE\ry\x1b" "6LT",
-      "TONE\ry\x1b" "6LG", "TONE\ry\x1b" "6B", "STEREO\ry\x1b" "6N", "TONE\ry\x1b" "51",
-      "TONE\ry\x1b" "71", "STEREO\ry\x1b" "72", "TONE\ry\x1b" "57y91", "PATH\rC:\\\rTONE\ry",
-      "TONE\ry\x1b" "52yOUT\r", "TONE\ry\x1b" "57n", "TONE\ry\x1b" "4ySONG\r",
-      "STEREO\ry\x1b" "4yOUT\r", "TONE\ry\x1b" "5", "TONE\ry\x1b" "6", "STEREO\ry\x1b" "81000,100,4\r"},
-     "12345678MOmoYNynLBNGT", "9", audio_edges},
+     {"22050\rSTEREO\ry", tone_loaded + "3", tone_loaded + "4ySONG\rA\r4\rC#\r0.001\r",
+      stereo_loaded + "4ySONG\ro\rBb\r1E-30\r",
+      // The fine-line spectrum: a centre beyond the 16-bit bins, a band that
+      // reaches past them, a fraction too fine, then one that works.
+      tone_loaded + "81E6,30,8\r127996,10,8\r350,30,1E7\r350,30,8\r", tone_loaded + "56",
+      // A reload with the weighting on, then its spectrum.
+      tone_loaded + "57y51\x1b" "1", tone_loaded + "54STEREO.WAV\r", tone_loaded + "55" + sample_rate_ends,
+      // The Gaussian cutoff below its lowest (1.1E-19 bins), then just above it.
+      tone_loaded + "6LT", tone_loaded + "6LG1E-19\r4.3E-19\r", tone_loaded + "6B",
+      stereo_loaded + "6N", tone_loaded + "71", stereo_loaded + "72MOm",
+      // CHANGE NAME & LOAD with the weighting on.
+      tone_loaded + "57y53STEREO\ry", "PATH\rC:\\\rTONE\ry", tone_loaded + clipped_save,
+      tone_loaded + "57n" + save_to_missing_folder,
+      // CHANGE NAME & LOAD at the largest size (Q at the question).
+      tone_loaded + "53TONE\rQ", stereo_loaded + refused_and_declined_loads,
+      // A file that is no recording summed in, then a sum with the weighting on.
+      tone_loaded + "54PICTURE.BMP\r\r57y54STEREO.WAV\r", stereo_loaded + "4yOUT\r",
+      stereo_loaded + "81000,100,4\r"},
+     "12345678MOmoYNynLBNGT", "9", workbench_edges},
     {"squareseries", {"1\r", "100\r"}, "", "", {"1", "0", "-1", "1E30"}},
     {"stepcalculus", {"1\r1\r", "14\r1\r", "6\r1\r"}, "123456", "7", step_edges},
     {"stepcircuit",
@@ -235,12 +305,25 @@ const std::vector<ProgramKeys> program_keys = {
     {"tuneanalyser", {"4440\r", "4\r", "51\r", "57\r", "6\r4", "4" "1E-30\r"}, "12356", "9",
      {"440", "1", "0.5", "4095.5", "4096", "20000", "8192", "65536", "1E30"}, true},
     {"voicebench",
-     {"8000\rTONE\ry", "22050\rSTEREO\ry", "8000\rTONE\ry\x1b" "41", "8000\rTONE\ry\x1b" "42",
-      "22050\rSTEREO\ry\x1b" "6", "8000\rTONE\ry\x1b" "5", "8000\rTONE\ry\x1b" "6LT",
-      "8000\rTONE\ry\x1b" "6LG", "8000\rTONE\ry\x1b" "55n", "8000\rTONE\ry\x1b" "55y",
-      "8000\rTONE\ry\x1b" "51", "8000\rTONE\ry\x1b" "31", "22050\rSTEREO\ry\x1b" "32",
-      "8000\rTONE\ry\x1b" "55y91"},
-     "123456MOmoYNynLBNGT", "9", audio_edges},
+     {"8000\rTONE\ry", "22050\rSTEREO\ry",
+      // Carriers at both ends of the arrays: refused, then a half bin within.
+      voice_tone + "41779.2\r779.296875\r", voice_tone + "417220.703125\r",
+      // Fractional stretches: the largest centre of +3/4 after a transform; a
+      // half bin above that of -3/4, refused, then it; STEREO's at 0.
+      voice_tone + "1\x1b" "427113.28125\r7", voice_tone + "1\x1b" "427115.234375\r14265.625\r1\x1b" "1",
+      voice_stereo + "4214696.48\r4",
+      // Three stretches from 2048 points down to 4, the fourth refused, a transform.
+      voice_tone + "420\r8420\r4420\r742\r\r1",
+      voice_stereo + "6", voice_tone + "6LT", voice_tone + "6LG", voice_tone + "55n",
+      // A reload with the weighting on, then its spectrum.
+      voice_tone + "55y51\x1b" "1", voice_tone + "31", voice_stereo + "32",
+      // LOAD NEW FILE with the weighting on, at the largest size, refused and declined.
+      voice_tone + "55y53STEREO\ry", voice_tone + "53TONE\rq\x1b" "427111.328125\r7",
+      voice_stereo + refused_and_declined_loads,
+      // SAVE FILE: clipped at the 16-bit edge, and into a missing folder.
+      voice_tone + clipped_save, voice_tone + save_to_missing_folder,
+      voice_tone + "54" + sample_rate_ends, voice_tone + "51"},
+     "123456MOmoYNynLBNGT", "9", voice_edges},
 };
 
 const ProgramKeys* keys_of(const std::string& program) {
