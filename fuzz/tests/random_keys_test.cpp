@@ -280,7 +280,9 @@ const std::vector<ProgramKeys> program_keys = {
       stereo_loaded + "4ySONG\ro\rBb\r1E-30\r",
       // The fine-line spectrum: a centre beyond the 16-bit bins, a band that
       // reaches past them, a fraction too fine, then one that works.
-      tone_loaded + "81E6,30,8\r127996,10,8\r350,30,1E7\r350,30,8\r", tone_loaded + "56",
+      tone_loaded + "81E6,30,8\r127996,10,8\r350,30,1E7\r350,30,8\r",
+      // The harmonics file loaded, then a song named into a missing folder first.
+      tone_loaded + "564yPATH\rC:\\NOPE\\\rSONG\rPATH\rC:\\\rSONG\rA\r4\rBb\r1\rH\r",
       // A reload with the weighting on, then its spectrum.
       tone_loaded + "57y51\x1b" "1", tone_loaded + "54STEREO.WAV\r", tone_loaded + "55" + sample_rate_ends,
       // The Gaussian cutoff below its lowest (1.1E-19 bins), then just above it.
