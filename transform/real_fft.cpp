@@ -1,6 +1,10 @@
 // The real-input half-spectrum transform pair, angles evaluated per butterfly.
 #include "transform/real_fft.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "console/console.h"
 #include "transform/bit_reversal.h"
 #include "transform/twiddle_polynomials.h"
@@ -75,27 +79,102 @@ DFTLAB_AVX2 inline __m128 halved(__m128 x) { return _mm_mul_ps(x, _mm_set1_ps(0.
 
 DFTLAB_AVX2 inline __m128 round_single(__m256d v) { return _mm256_cvtpd_ps(v); }
 
-// Four forward butterflies from C(i1), S(i1), C(i2), S(i2) with twiddles (c, s);
-// out = S(i3), C(i1), S(i1), C(i3) in their order of storing.
-DFTLAB_AVX2 __attribute__((always_inline)) inline bool forward_quad(__m256d c1, __m256d s1, __m256d c2, __m256d s2, __m256d c,
-                                     __m256d s, bool sums, __m128* out) {
+// A bound B on every value a stage reads (the largest magnitude in both
+// arrays), far enough below the single range that no value of the stage can
+// round beyond it. Then every quad takes the stage's margins, from B: each sum
+// of magnitudes that the quads bound is at most a fixed multiple of B. A quad
+// that these margins cannot settle takes its own (smaller) ones next.
+struct StageBound {
+  bool bounded = false;
+  __m256d forward;       // 2^-47 2.5 B: |c| |x| + |s| |y| + |z| <= (sqrt 2 + 1) B
+  __m256d forward_half;  // half that, for S(i3), halved in double
+  __m256d inverse_b;     // 2^-47 2.9 B: |c| |Dr| + |s| |Di|, Dr and Di below 2 B
+  __m256d inverse_a;     // 2^-47 6.2 B: 2 |x| + |c| |Br| + |s| |Bi|, Br and Bi below 2.83 B
+};
+
+// The bound of the values 0..n-1 of both arrays; unbounded where one is not a
+// number or B comes within a factor 8 of the single range.
+DFTLAB_AVX2 StageBound stage_bound(const float* C, const float* S, int n) {
+  const __m256 sign_bit = _mm256_set1_ps(-0.0f);
+  __m256 largest = _mm256_setzero_ps(), unordered = _mm256_setzero_ps();
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    for (const float* v : {C, S}) {
+      const __m256 x = _mm256_andnot_ps(sign_bit, _mm256_loadu_ps(v + i));
+      largest = _mm256_max_ps(largest, x);
+      unordered = _mm256_or_ps(unordered, _mm256_cmp_ps(x, x, _CMP_UNORD_Q));
+    }
+  }
+  alignas(32) float lanes[8];
+  _mm256_store_ps(lanes, largest);
+  double most = 0;
+  for (float l : lanes) most = std::max(most, double(l));
+  bool numbers = _mm256_movemask_ps(unordered) == 0;
+  for (; i < n; ++i)
+    for (const float* v : {C, S}) {
+      numbers = numbers && !std::isnan(v[i]);
+      most = std::max(most, double(std::fabs(v[i])));
+    }
+  StageBound b;
+  b.bounded = numbers && 8 * most < 0x1.fffff0p127;
+  b.forward = _mm256_set1_pd(0x1p-47 * 2.5 * most);
+  b.forward_half = _mm256_set1_pd(0x1p-48 * 2.5 * most);
+  b.inverse_b = _mm256_set1_pd(0x1p-47 * 2.9 * most);
+  b.inverse_a = _mm256_set1_pd(0x1p-47 * 6.2 * most);
+  return b;
+}
+
+// The four values of four forward butterflies in double precision: t1, t2
+// and t3 before their rounding, and S(i3).
+struct ForwardValues {
+  __m256d t1, t2, t3, s3;
+};
+
+DFTLAB_AVX2 __attribute__((always_inline)) inline ForwardValues forward_values(
+    __m256d c1, __m256d s1, __m256d c2, __m256d s2, __m256d c, __m256d s) {
+  const __m256d cc2 = _mm256_mul_pd(c, c2), ss2 = _mm256_mul_pd(s, s2);
+  const __m256d sc2 = _mm256_mul_pd(s, c2), cs2 = _mm256_mul_pd(c, s2);
+  return {_mm256_add_pd(_mm256_sub_pd(cc2, ss2), c1), _mm256_add_pd(_mm256_add_pd(sc2, s1), cs2),
+          _mm256_add_pd(_mm256_sub_pd(c1, cc2), ss2),
+          _mm256_mul_pd(_mm256_add_pd(sc2, _mm256_sub_pd(cs2, s1)), _mm256_set1_pd(0.5))};
+}
+
+// Four forward butterflies of a bounded stage with the stage's margins only;
+// false where any value needs a closer look. out = S(i3), C(i1), S(i1), C(i3)
+// in their order of storing.
+DFTLAB_AVX2 __attribute__((always_inline)) inline bool forward_quad_bounded(
+    __m256d c1, __m256d s1, __m256d c2, __m256d s2, __m256d c, __m256d s,
+    const StageBound& stage, __m128* out) {
+  const ForwardValues v = forward_values(c1, s1, c2, s2, c, s);
+  __m128i fits = _mm_set1_epi32(-1);
+  out[0] = checked(v.s3, stage.forward_half, fits);
+  const __m128 t1 = checked(v.t1, stage.forward, fits);
+  const __m128 t2 = checked(v.t2, stage.forward, fits);
+  const __m128 t3 = checked(v.t3, stage.forward, fits);
+  out[1] = halved(t1);
+  out[2] = halved(t2);
+  out[3] = halved(t3);
+  return all_lanes(fits);
+}
+
+// Four forward butterflies, first with the stage's margins where it has them,
+// then with the quad's own; false: redo them with 64-bit mantissas.
+DFTLAB_AVX2 __attribute__((always_inline)) inline bool forward_quad(
+    __m256d c1, __m256d s1, __m256d c2, __m256d s2, __m256d c, __m256d s, bool sums,
+    const StageBound& stage, __m128* out) {
+  if (stage.bounded && !sums && forward_quad_bounded(c1, s1, c2, s2, c, s, stage, out)) return true;
   const __m256d size_c1 = magnitude(c1), size_s1 = magnitude(s1);
   const __m256d size_c2 = magnitude(c2), size_s2 = magnitude(s2);
   const __m256d sum = _mm256_add_pd(_mm256_add_pd(size_c1, size_s1), _mm256_add_pd(size_c2, size_s2));
   if (!in_range(sum)) return false;
-  const __m256d cc2 = _mm256_mul_pd(c, c2), ss2 = _mm256_mul_pd(s, s2);
-  const __m256d sc2 = _mm256_mul_pd(s, c2), cs2 = _mm256_mul_pd(c, s2);
+  const ForwardValues v = forward_values(c1, s1, c2, s2, c, s);
   const __m256d bound = _mm256_set1_pd(0x1p-47);
-  const __m256d v1 = _mm256_add_pd(_mm256_sub_pd(cc2, ss2), c1);
-  const __m256d v2 = _mm256_add_pd(_mm256_add_pd(sc2, s1), cs2);
-  const __m256d v3 = _mm256_add_pd(_mm256_sub_pd(c1, cc2), ss2);
-  const __m256d v4 = _mm256_mul_pd(_mm256_add_pd(sc2, _mm256_sub_pd(cs2, s1)), _mm256_set1_pd(0.5));
   __m128 t1, t2, t3;
   if (sums) {
-    out[0] = round_single(v4);
-    t1 = round_single(v1);
-    t2 = round_single(v2);
-    t3 = round_single(v3);
+    out[0] = round_single(v.s3);
+    t1 = round_single(v.t1);
+    t2 = round_single(v.t2);
+    t3 = round_single(v.t3);
   } else {
     // bound (|c| |C(i2)| + |s| |S(i2)| + |C(i1)|) and bound (|s| |C(i2)| + |c| |S(i2)| + |S(i1)|),
     // rounded as they come: the bound has room for that.
@@ -106,16 +185,42 @@ DFTLAB_AVX2 __attribute__((always_inline)) inline bool forward_quad(__m256d c1, 
     const __m256d margin24 = _mm256_fmadd_pd(
         bound_s, size_c2, _mm256_fmadd_pd(bound_c, size_s2, _mm256_mul_pd(bound, size_s1)));
     __m128i fits = _mm_set1_epi32(-1);
-    out[0] = checked(v4, _mm256_mul_pd(margin24, _mm256_set1_pd(0.5)), fits);
-    t1 = checked(v1, margin13, fits);
-    t2 = checked(v2, margin24, fits);
-    t3 = checked(v3, margin13, fits);
+    out[0] = checked(v.s3, _mm256_mul_pd(margin24, _mm256_set1_pd(0.5)), fits);
+    t1 = checked(v.t1, margin13, fits);
+    t2 = checked(v.t2, margin24, fits);
+    t3 = checked(v.t3, margin13, fits);
     if (!all_lanes(fits)) return false;
   }
   out[1] = halved(t1);
   out[2] = halved(t2);
   out[3] = halved(t3);
   return true;
+}
+
+// Four inverse butterflies of a bounded stage with the stage's margins only;
+// false where any value needs a closer look. out as for inverse_quad below.
+DFTLAB_AVX2 __attribute__((always_inline)) inline bool inverse_quad_bounded(
+    __m256d c1, __m256d s1, __m256d c3, __m256d s3, __m256d c, __m256d s,
+    const StageBound& stage, __m128* out) {
+  const __m256d dr = _mm256_cvtps_pd(round_single(_mm256_sub_pd(c1, c3)));
+  const __m256d di = _mm256_cvtps_pd(round_single(_mm256_add_pd(s1, s3)));
+  const __m256d br_value = _mm256_add_pd(_mm256_mul_pd(c, dr), _mm256_mul_pd(s, di));
+  const __m256d bi_value = _mm256_sub_pd(_mm256_mul_pd(c, di), _mm256_mul_pd(s, dr));
+  __m128i fits = _mm_set1_epi32(-1);
+  const __m128 br = checked(br_value, stage.inverse_b, fits);
+  const __m128 bi = checked(bi_value, stage.inverse_b, fits);
+  const __m256d brd = _mm256_cvtps_pd(br), bid = _mm256_cvtps_pd(bi);
+  const __m256d two = _mm256_set1_pd(2.0);
+  const __m256d two_c1 = _mm256_mul_pd(two, c1), two_s1 = _mm256_mul_pd(two, s1);
+  const __m256d ar_value =
+      _mm256_add_pd(_mm256_sub_pd(two_c1, _mm256_mul_pd(c, brd)), _mm256_mul_pd(s, bid));
+  const __m256d s1_value =
+      _mm256_sub_pd(_mm256_sub_pd(two_s1, _mm256_mul_pd(s, brd)), _mm256_mul_pd(c, bid));
+  out[0] = checked(s1_value, stage.inverse_a, fits);
+  out[1] = br;
+  out[2] = bi;
+  out[3] = checked(ar_value, stage.inverse_a, fits);
+  return all_lanes(fits);
 }
 
 // Four inverse butterflies from C(i1), S(i1), C(i3), S(i3) with twiddles (c, s);
@@ -129,7 +234,9 @@ DFTLAB_AVX2 __attribute__((always_inline)) inline bool forward_quad(__m256d c1, 
 // exact with 64-bit mantissas too, and is settled.
 template <bool exact_products>
 DFTLAB_AVX2 __attribute__((always_inline)) inline bool inverse_quad(__m256d c1, __m256d s1, __m256d c3, __m256d s3, __m256d c,
-                                     __m256d s, bool sums, __m128* out, int& redo) {
+                                     __m256d s, bool sums, const StageBound& stage, __m128* out, int& redo) {
+  redo = 0;
+  if (stage.bounded && !sums && inverse_quad_bounded(c1, s1, c3, s3, c, s, stage, out)) return true;
   const __m256d two = _mm256_set1_pd(2.0);
   const __m256d first_sum = _mm256_add_pd(_mm256_mul_pd(two, magnitude(c1)),
                                           _mm256_mul_pd(two, magnitude(s1)));
@@ -259,7 +366,7 @@ DFTLAB_AVX2 inline void store_reversed(float* v, __m128 x) {
 // the check cannot settle is redone exactly on the arrays themselves.
 template <bool forward, typename Source>
 DFTLAB_AVX2 void short_block_stage(float* C, float* S, const PointCount& p, int stage,
-                                   const Source& twiddles) {
+                                   const Source& twiddles, const StageBound& bound) {
   const int h = 1 << stage, span = 2 * h;
   const int blocks = 1 << (p.q_minus_one - stage);
   double cs[5], ss[5];
@@ -310,11 +417,11 @@ DFTLAB_AVX2 void short_block_stage(float* C, float* S, const PointCount& p, int 
       bool done;
       if (forward) {
         done = forward_quad(_mm256_cvtps_pd(c[i1]), _mm256_cvtps_pd(s[i1]), _mm256_cvtps_pd(c[i2]),
-                            _mm256_cvtps_pd(s[i2]), cj, sj, j == 0, out);
+                            _mm256_cvtps_pd(s[i2]), cj, sj, j == 0, bound, out);
       } else {
         int redo = 0;
         done = inverse_quad<Source::exact_products>(_mm256_cvtps_pd(c[i1]), _mm256_cvtps_pd(s[i1]), _mm256_cvtps_pd(c[i3]),
-                            _mm256_cvtps_pd(s[i3]), cj, sj, j == 0, out, redo);
+                            _mm256_cvtps_pd(s[i3]), cj, sj, j == 0, bound, out, redo);
         if (done && redo != 0) {
           alignas(16) float lane_c[4], lane_s[4];
           _mm_store_ps(lane_c, c[i1]);
@@ -352,6 +459,29 @@ DFTLAB_AVX2 void short_block_stage(float* C, float* S, const PointCount& p, int 
   }
 }
 
+// Where the twiddle rows of stage m (J = 0..h/2, and three spare) begin in
+// the rows of all stages.
+inline int row_offset(int m) { return (1 << m) + 8 * m; }
+
+// The double-precision twiddle pairs of J = 0..h/2 of stage m, in order (no
+// table entry past N/4 is read).
+template <typename Source>
+DFTLAB_AVX2 void fill_twiddle_rows(const Source& twiddles, const PointCount& p, int m,
+                                   double* row_c, double* row_s) {
+  const int h = 1 << m;
+  int j = 0;
+  for (; j + 3 <= h / 2; j += 4) {
+    const DoublePair4 w = twiddles.pair4(twiddle_index(j, m, p), twiddle_index(1, m, p));
+    _mm256_storeu_pd(row_c + j, w.c);
+    _mm256_storeu_pd(row_s + j, w.s);
+  }
+  for (; j <= h / 2; ++j) {
+    const DoublePair w = twiddles.pair(twiddle_index(j, m, p));
+    row_c[j] = w.c;
+    row_s[j] = w.s;
+  }
+}
+
 // One stage in either direction. Four neighbouring butterflies J .. J + 3 of a
 // block run at once, each lane with its own twiddle pair, for 1 <= J < h/2
 // while four fit; the others (J = 0, J = h/2 and the last few) run four blocks
@@ -362,6 +492,7 @@ DFTLAB_AVX2 void vector_stage(float* C, float* S, const PointCount& p, int stage
                               const Source& twiddles) {
   const int h = 1 << stage;
   const int blocks = 1 << (p.q_minus_one - stage);
+  const StageBound bound = stage_bound(C, S, p.n);
   const auto exact_twiddle = [&](int t) { return twiddles.exact(t); };
   const auto indices = [h](int block, int j) {
     return forward ? forward_butterfly_indices(h, block, j)
@@ -379,9 +510,9 @@ DFTLAB_AVX2 void vector_stage(float* C, float* S, const PointCount& p, int stage
   // the quad exactly.
   const auto quad = [&](__m256d x1, __m256d y1, __m256d x2, __m256d y2, __m256d c, __m256d s,
                         bool sums, __m128* out, const int* i1, const auto& twiddle_of) DFTLAB_AVX2 {
-    if (forward) return forward_quad(x1, y1, x2, y2, c, s, sums, out);
+    if (forward) return forward_quad(x1, y1, x2, y2, c, s, sums, bound, out);
     int redo = 0;
-    if (!inverse_quad<Source::exact_products>(x1, y1, x2, y2, c, s, sums, out, redo))
+    if (!inverse_quad<Source::exact_products>(x1, y1, x2, y2, c, s, sums, bound, out, redo))
       return false;
     if (redo != 0) redo_inverse_lanes(C, S, i1, redo, twiddle_of, out);
     return true;
@@ -436,44 +567,116 @@ DFTLAB_AVX2 void vector_stage(float* C, float* S, const PointCount& p, int stage
     }
   };
   if (h <= 8 && blocks >= 4) {
-    short_block_stage<forward>(C, S, p, stage, twiddles);
+    short_block_stage<forward>(C, S, p, stage, twiddles, bound);
     return;
   }
-  if (h / 2 < 8 && blocks >= 4) {
-    for (int j = 0; j <= h / 2; ++j) across_blocks(j);
+  if (h < 8) {
+    for (int j = 0; j <= h / 2; ++j) single_j(j);
     return;
   }
-  int j = 1;
-  for (; j + 3 < h / 2; j += 4) {
-    const DoublePair4 w = twiddles.pair4(twiddle_index(j, stage, p), twiddle_index(1, stage, p));
-    const __m256d c = w.c, s = w.s;
-    for (int block = 0; block < blocks; ++block) {
-      const ButterflyIndices x = indices(block, j);  // lanes: i1, i2 upwards, i3 downwards
-      const int i1[4] = {x.i1, x.i1 + 1, x.i1 + 2, x.i1 + 3};
+  // Blocks of 16 values and more: four butterflies at a time, block after
+  // block, their twiddle pairs laid out once for the stage. The forward takes
+  // J = 1..h/2 so (the lane of J = h/2 stores last where its i1 and i3 meet, as
+  // the butterflies one by one do) and J = 0 four blocks at a time; the inverse
+  // J = 0..h/2-1, and J = h/2 four blocks at a time with one twiddle pair.
+  const double* row_c;
+  const double* row_s;
+  if constexpr (Source::same_for_every_transform) {
+    // The rows of every stage, kept for the next transform of the same N.
+    thread_local int rows_q = -1;
+    thread_local std::vector<double> all_c, all_s;
+    if (rows_q != p.q) {
+      all_c.assign(std::size_t(row_offset(p.q)), 0.0);
+      all_s.assign(all_c.size(), 0.0);
+      for (int m = 3; m <= p.q_minus_one; ++m)
+        fill_twiddle_rows(twiddles, p, m, &all_c[std::size_t(row_offset(m))],
+                          &all_s[std::size_t(row_offset(m))]);
+      rows_q = p.q;
+    }
+    row_c = &all_c[std::size_t(row_offset(stage))];
+    row_s = &all_s[std::size_t(row_offset(stage))];
+  } else {
+    thread_local std::vector<double> stage_c, stage_s;
+    if (stage_c.size() < std::size_t(h / 2 + 4)) {
+      stage_c.resize(std::size_t(h / 2 + 4));
+      stage_s.resize(std::size_t(h / 2 + 4));
+    }
+    fill_twiddle_rows(twiddles, p, stage, stage_c.data(), stage_s.data());
+    row_c = stage_c.data();
+    row_s = stage_s.data();
+  }
+  // The quad of J .. J + 3 in `block` with its own margins, or else exactly.
+  const auto slow_quad = [&](int block, int j) __attribute__((noinline)) DFTLAB_AVX2 {
+    const StageBound own{};
+    const __m256d c = _mm256_loadu_pd(row_c + j);
+    const __m256d s = _mm256_loadu_pd(row_s + j);
+    const ButterflyIndices x = indices(block, j);  // lanes: i1, i2 upwards, i3 downwards
+    const int i1[4] = {x.i1, x.i1 + 1, x.i1 + 2, x.i1 + 3};
+    __m128 out[4];
+    const auto twiddle_of = [&](int l) { return exact_twiddle(twiddle_index(j + l, stage, p)); };
+    bool done;
+    if (forward) {
+      done = forward_quad(contiguous(C + x.i1), contiguous(S + x.i1), contiguous(C + x.i2),
+                          contiguous(S + x.i2), c, s, false, own, out);
+    } else {
+      int redo = 0;
+      done = inverse_quad<Source::exact_products>(contiguous(C + x.i1), contiguous(S + x.i1),
+                                                  reversed(C + x.i3), reversed(S + x.i3), c, s,
+                                                  false, own, out, redo);
+      if (done && redo != 0) redo_inverse_lanes(C, S, i1, redo, twiddle_of, out);
+    }
+    if (!done) {
+      for (int l = 0; l < 4; ++l) exact(block, j + l);
+    } else if (forward) {
+      store_reversed(S + x.i3, out[0]);
+      _mm_storeu_ps(C + x.i1, out[1]);
+      _mm_storeu_ps(S + x.i1, out[2]);
+      store_reversed(C + x.i3, out[3]);
+    } else {
+      _mm_storeu_ps(S + x.i1, out[0]);
+      _mm_storeu_ps(C + x.i2, out[1]);
+      _mm_storeu_ps(S + x.i2, out[2]);
+      _mm_storeu_ps(C + x.i1, out[3]);
+    }
+  };
+  const int first_j = forward ? 1 : 0;
+  for (int block = 0; block < blocks; ++block) {
+    if (!bound.bounded) {
+      for (int j = first_j; j < first_j + h / 2; j += 4) slow_quad(block, j);
+      continue;
+    }
+    float* const c_block = C + 2 * h * block;
+    float* const s_block = S + 2 * h * block;
+    for (int j = first_j; j < first_j + h / 2; j += 4) {
+      const __m256d c = _mm256_loadu_pd(row_c + j);
+      const __m256d s = _mm256_loadu_pd(row_s + j);
       __m128 out[4];
-      const auto twiddle_of = [&](int l) { return exact_twiddle(twiddle_index(j + l, stage, p)); };
-      const bool done =
-          forward ? quad(contiguous(C + x.i1), contiguous(S + x.i1), contiguous(C + x.i2),
-                         contiguous(S + x.i2), c, s, false, out, i1, twiddle_of)
-                  : quad(contiguous(C + x.i1), contiguous(S + x.i1), reversed(C + x.i3),
-                         reversed(S + x.i3), c, s, false, out, i1, twiddle_of);
-      if (!done) {
-        for (int l = 0; l < 4; ++l) exact(block, j + l);
-      } else if (forward) {
-        store_reversed(S + x.i3, out[0]);
-        _mm_storeu_ps(C + x.i1, out[1]);
-        _mm_storeu_ps(S + x.i1, out[2]);
-        store_reversed(C + x.i3, out[3]);
+      if (forward) {
+        if (!forward_quad_bounded(contiguous(c_block + j), contiguous(s_block + j),
+                                  contiguous(c_block + h + j), contiguous(s_block + h + j), c, s,
+                                  bound, out)) {
+          slow_quad(block, j);
+          continue;
+        }
+        store_reversed(s_block + h - j, out[0]);
+        _mm_storeu_ps(c_block + j, out[1]);
+        _mm_storeu_ps(s_block + j, out[2]);
+        store_reversed(c_block + h - j, out[3]);
       } else {
-        _mm_storeu_ps(S + x.i1, out[0]);
-        _mm_storeu_ps(C + x.i2, out[1]);
-        _mm_storeu_ps(S + x.i2, out[2]);
-        _mm_storeu_ps(C + x.i1, out[3]);
+        if (!inverse_quad_bounded(contiguous(c_block + j), contiguous(s_block + j),
+                                  reversed(c_block + h - j), reversed(s_block + h - j), c, s,
+                                  bound, out)) {
+          slow_quad(block, j);
+          continue;
+        }
+        _mm_storeu_ps(s_block + j, out[0]);
+        _mm_storeu_ps(c_block + h + j, out[1]);
+        _mm_storeu_ps(s_block + h + j, out[2]);
+        _mm_storeu_ps(c_block + j, out[3]);
       }
     }
   }
-  single_j(0);
-  for (int rest = j; rest <= h / 2; ++rest) single_j(rest);
+  single_j(forward ? 0 : h / 2);
 }
 
 bool have_vector_unit() { return vector_unit::available(); }
@@ -492,6 +695,7 @@ bool have_vector_unit() { return vector_unit::available(); }
 // 2^-50 of the 64-bit-mantissa cosine and sine.
 struct EvaluatedSource {
   static constexpr bool exact_products = false;
+  static constexpr bool same_for_every_transform = true;
   double step;
   EvaluatedTwiddle exact_twiddle;
   explicit EvaluatedSource(const PointCount& p)
@@ -506,6 +710,7 @@ struct EvaluatedSource {
 // Read from single-precision tables: the same values in both precisions.
 struct TableSource {
   static constexpr bool exact_products = true;
+  static constexpr bool same_for_every_transform = false;
   const float* TC;
   const float* TS;
   DFTLAB_TWIDDLE_SOURCE DoublePair pair(int t) const { return {TC[t], TS[t]}; }
