@@ -249,8 +249,10 @@ const std::vector<ProgramKeys> program_keys = {
       // Mesh counts refused; an inductance whose reactance lies beyond the
       // single range at every step, so nothing is solved.
       "1E36,1E37\r1\r0\r2.5\r1\r\r0,1E37,0\r1\r" + enters(2),
-      // An elimination beyond the single range: a tiny pivot, a large mutual resistance.
-      "10,100\r10\r2\r\r1E-20,0,0\r1E10,0,0\r1,0,0\r1\r" + enters(2)},
+      // A tiny pivot and a large mutual resistance: the elimination, then with
+      // a smaller pivot already its row, beyond the single range.
+      "10,100\r10\r2\r\r1E-20,0,0\r1E10,0,0\r1,0,0\r1\r" + enters(2),
+      "10,100\r10\r2\r\r1E-30,0,0\r1E10,0,0\r1,0,0\r1\r" + enters(2)},
      "123", "9",
      {"1E37", "1E-30", "1,1E37", "10,10000", "1,1,1", "0,0,0", "1,1E-3,1E-6", "1,1000.002", "17",
       "13", "26", "32766", "32767", "0.0263158", "0,1E-3,0", "0.5,0,0", "1E6", "1E-30,0,0", "1E10,0,0", "0,1E37,0"}},
