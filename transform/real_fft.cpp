@@ -30,8 +30,53 @@ PointCount make_point_count(int q) {
 
 // Each value of the first stage and of the unshuffle is the sum or difference
 // of two singles (halved): evaluated in double it rounds to the same single as
-// with 64-bit mantissas, since both carry more than 2 x 24 + 2 bits.
+// with 64-bit mantissas, since both carry more than 2 x 24 + 2 bits. Four
+// neighbouring I at a time: their R are rev(I0) + (0, 2, 1, 3) 2^(Q-3).
+namespace {
+
+#ifdef DFTLAB_VECTOR_FFT
+DFTLAB_AVX2 void first_stage_four_at_a_time(float* C, const float* S, const PointCount& p) {
+  const __m128i offsets = _mm_slli_epi32(_mm_setr_epi32(0, 2, 1, 3), p.q - 3);
+  const __m256d half = _mm256_set1_pd(0.5);
+  for (int i = 0; i < p.half; i += 4) {
+    const float* at = S + bit_reverse_index(i, p.q_minus_one);
+    const __m256d a = _mm256_cvtps_pd(_mm_i32gather_ps(at, offsets, 4));
+    const __m256d b = _mm256_cvtps_pd(_mm_i32gather_ps(at + p.half, offsets, 4));
+    const __m128 sums = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_add_pd(a, b), half));
+    const __m128 differences = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_sub_pd(a, b), half));
+    _mm_storeu_ps(C + 2 * i, _mm_unpacklo_ps(sums, differences));
+    _mm_storeu_ps(C + 2 * i + 4, _mm_unpackhi_ps(sums, differences));
+  }
+}
+
+// The pairs C(2I), C(2I+1) of four I are read as four 64-bit words.
+DFTLAB_AVX2 void unshuffle_four_at_a_time(const float* C, float* S, const PointCount& p) {
+  const __m128i offsets = _mm_slli_epi32(_mm_setr_epi32(0, 2, 1, 3), p.q - 3);
+  const __m256i evens_then_odds = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  for (int r = 0; r < p.half; r += 4) {
+    const __m128i pairs = _mm_add_epi32(_mm_set1_epi32(bit_reverse_index(r, p.q_minus_one)), offsets);
+    const __m256 values = _mm256_permutevar8x32_ps(
+        _mm256_castpd_ps(_mm256_mask_i32gather_pd(_mm256_setzero_pd(),
+                                                  reinterpret_cast<const double*>(C), pairs,
+                                                  _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 8)),
+        evens_then_odds);
+    const __m256d even = _mm256_cvtps_pd(_mm256_castps256_ps128(values));
+    const __m256d odd = _mm256_cvtps_pd(_mm256_extractf128_ps(values, 1));
+    _mm_storeu_ps(S + r, _mm256_cvtpd_ps(_mm256_add_pd(even, odd)));
+    _mm_storeu_ps(S + r + p.half, _mm256_cvtpd_ps(_mm256_sub_pd(even, odd)));
+  }
+}
+#endif
+
+}  // namespace
+
 void real_fft_first_stage(float* C, const float* S, const PointCount& p) {
+#ifdef DFTLAB_VECTOR_FFT
+  if (p.half >= 4 && vector_unit::available()) {
+    first_stage_four_at_a_time(C, S, p);
+    return;
+  }
+#endif
   for (int i = 0; i < p.half; ++i) {
     const int r = bit_reverse_index(i, p.q_minus_one);
     const double a = S[r], b = S[r + p.half];
@@ -41,6 +86,12 @@ void real_fft_first_stage(float* C, const float* S, const PointCount& p) {
 }
 
 void real_fft_unshuffle(const float* C, float* S, const PointCount& p) {
+#ifdef DFTLAB_VECTOR_FFT
+  if (p.half >= 4 && vector_unit::available()) {
+    unshuffle_four_at_a_time(C, S, p);
+    return;
+  }
+#endif
   for (int i = 0; i < p.half; ++i) {
     const int r = bit_reverse_index(i, p.q_minus_one);
     const double even = C[2 * i], odd = C[2 * i + 1];
@@ -197,18 +248,34 @@ DFTLAB_AVX2 __attribute__((always_inline)) inline bool forward_quad(
   return true;
 }
 
+// Lanes of an inverse quad that the check could not settle: S(i1) or C(i1)
+// (any), and of those the lanes whose C(i1) is among them (cosines).
+struct RedoLanes {
+  int any = 0;
+  int cosines = 0;
+};
+
 // Four inverse butterflies of a bounded stage with the stage's margins only;
 // false where any value needs a closer look. out as for inverse_quad below.
+// With `first_lane_sums` lane 0 is J = 0 (c = 1, s = 0): each of its values is
+// the sum of two singles and is taken as it rounds, unchecked.
+template <bool first_lane_sums = false>
 DFTLAB_AVX2 __attribute__((always_inline)) inline bool inverse_quad_bounded(
     __m256d c1, __m256d s1, __m256d c3, __m256d s3, __m256d c, __m256d s,
     const StageBound& stage, __m128* out) {
+  const __m128i sum_lane = _mm_setr_epi32(-1, 0, 0, 0);
+  __m128i fits = _mm_set1_epi32(-1);
+  const auto settled = [&](__m256d value, __m256d margin) DFTLAB_AVX2 {
+    const __m128 low = checked(value, margin, fits);
+    if (!first_lane_sums) return low;
+    return _mm_blendv_ps(low, round_single(value), _mm_castsi128_ps(sum_lane));
+  };
   const __m256d dr = _mm256_cvtps_pd(round_single(_mm256_sub_pd(c1, c3)));
   const __m256d di = _mm256_cvtps_pd(round_single(_mm256_add_pd(s1, s3)));
   const __m256d br_value = _mm256_add_pd(_mm256_mul_pd(c, dr), _mm256_mul_pd(s, di));
   const __m256d bi_value = _mm256_sub_pd(_mm256_mul_pd(c, di), _mm256_mul_pd(s, dr));
-  __m128i fits = _mm_set1_epi32(-1);
-  const __m128 br = checked(br_value, stage.inverse_b, fits);
-  const __m128 bi = checked(bi_value, stage.inverse_b, fits);
+  const __m128 br = settled(br_value, stage.inverse_b);
+  const __m128 bi = settled(bi_value, stage.inverse_b);
   const __m256d brd = _mm256_cvtps_pd(br), bid = _mm256_cvtps_pd(bi);
   const __m256d two = _mm256_set1_pd(2.0);
   const __m256d two_c1 = _mm256_mul_pd(two, c1), two_s1 = _mm256_mul_pd(two, s1);
@@ -216,10 +283,11 @@ DFTLAB_AVX2 __attribute__((always_inline)) inline bool inverse_quad_bounded(
       _mm256_add_pd(_mm256_sub_pd(two_c1, _mm256_mul_pd(c, brd)), _mm256_mul_pd(s, bid));
   const __m256d s1_value =
       _mm256_sub_pd(_mm256_sub_pd(two_s1, _mm256_mul_pd(s, brd)), _mm256_mul_pd(c, bid));
-  out[0] = checked(s1_value, stage.inverse_a, fits);
+  out[0] = settled(s1_value, stage.inverse_a);
   out[1] = br;
   out[2] = bi;
-  out[3] = checked(ar_value, stage.inverse_a, fits);
+  out[3] = settled(ar_value, stage.inverse_a);
+  if (first_lane_sums) fits = _mm_or_si128(fits, sum_lane);
   return all_lanes(fits);
 }
 
@@ -234,8 +302,8 @@ DFTLAB_AVX2 __attribute__((always_inline)) inline bool inverse_quad_bounded(
 // exact with 64-bit mantissas too, and is settled.
 template <bool exact_products>
 DFTLAB_AVX2 __attribute__((always_inline)) inline bool inverse_quad(__m256d c1, __m256d s1, __m256d c3, __m256d s3, __m256d c,
-                                     __m256d s, bool sums, const StageBound& stage, __m128* out, int& redo) {
-  redo = 0;
+                                     __m256d s, bool sums, const StageBound& stage, __m128* out, RedoLanes& redo) {
+  redo = {};
   if (stage.bounded && !sums && inverse_quad_bounded(c1, s1, c3, s3, c, s, stage, out)) return true;
   const __m256d two = _mm256_set1_pd(2.0);
   const __m256d first_sum = _mm256_add_pd(_mm256_mul_pd(two, magnitude(c1)),
@@ -278,7 +346,7 @@ DFTLAB_AVX2 __attribute__((always_inline)) inline bool inverse_quad(__m256d c1, 
   const __m256d sbr = _mm256_mul_pd(s, brd), cbi = _mm256_mul_pd(c, bid);
   const __m256d ar_value = _mm256_add_pd(_mm256_sub_pd(two_c1, cbr), sbi);
   const __m256d s1_value = _mm256_sub_pd(_mm256_sub_pd(two_s1, sbr), cbi);
-  redo = 0;
+  redo = {};
   if (sums) {
     out[0] = round_single(s1_value);
     out[3] = round_single(ar_value);
@@ -312,25 +380,139 @@ DFTLAB_AVX2 __attribute__((always_inline)) inline bool inverse_quad(__m256d c1, 
       fits_s = _mm_or_si128(fits_s, exact_s);
       fits_a = _mm_or_si128(fits_a, exact_a);
     }
-    redo = ~_mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(fits_s, fits_a))) & 0xF;
+    redo.any = ~_mm_movemask_ps(_mm_castsi128_ps(_mm_and_si128(fits_s, fits_a))) & 0xF;
+    redo.cosines = ~_mm_movemask_ps(_mm_castsi128_ps(fits_a)) & 0xF;
   }
   out[1] = br;
   out[2] = bi;
   return true;
 }
 
+// The 64-bit-mantissa twiddle pair of J = h/2 (the same in every stage of the
+// table-free pair): c just below 0 and s = 1 - delta, delta exact in double.
+// There i3 = i1, so Dr = 0, Di = 2 S(i1) and Br = Di, and the new S(i1) is
+// (Di - s Di) - c Bi with each step rounded to 64 bits. The first difference
+// is exact and comes from the rounding of s Di alone, which is worked out
+// below in double precision; the rest is evaluated with its rounding errors
+// and checked as everywhere else. This settles the lanes whose value is only
+// a few roundings of s Di, which the plain check cannot tell.
+struct QuarterTwiddle {
+  bool usable = false;
+  double delta = 0, c_high = 0, c_low = 0;
+};
+
+// From the pair of J = h/2 as the stage evaluates it. With single-precision
+// tables the pair is c just below 0 and s = 1 exactly (then delta = 0).
+inline QuarterTwiddle quarter_twiddle(EvaluatedTwiddle::Pair w) {
+  QuarterTwiddle q;
+  const Real delta = 1 - w.s;
+  q.delta = double(delta);
+  q.c_high = double(w.c);
+  q.c_low = double(w.c - Real(q.c_high));
+  q.usable = w.c < 0 && w.s > 0.5L && w.s <= 1 && Real(q.delta) == delta &&
+             Real(q.c_high) + q.c_low == w.c;
+  return q;
+}
+
+// The new S(i1) of four J = h/2 butterflies from S(i1) and the settled Br and
+// Bi (out[1], out[2]); returns the lanes it settles, whose S(i1) it puts into
+// out[0].
+DFTLAB_AVX2 inline int settle_quarter_sines(__m256d s1, const QuarterTwiddle& q, __m128* out) {
+  const __m256d sign_bit = _mm256_set1_pd(-0.0);
+  const __m256d di = _mm256_add_pd(s1, s1);
+  const __m256d br = _mm256_cvtps_pd(out[1]), bi = _mm256_cvtps_pd(out[2]);
+  const __m256d size = _mm256_andnot_pd(sign_bit, di);
+  // 2^e <= |Di| < 2^(e+1); s Di lies one binade lower when |Di| is 2^e.
+  const __m256d power = _mm256_and_pd(size, _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FF0000000000000)));
+  const __m256d exact_power = _mm256_cmp_pd(size, power, _CMP_EQ_OQ);
+  const __m256d unit = _mm256_mul_pd(
+      power, _mm256_blendv_pd(_mm256_set1_pd(0x1p-63), _mm256_set1_pd(0x1p-64), exact_power));
+  // |Di| - s |Di| rounded to 64 bits: |Di| is an even number of units, so the
+  // rounding of delta |Di| to whole units, ties to even, gives it.
+  const __m256d units = _mm256_round_pd(
+      _mm256_div_pd(_mm256_mul_pd(_mm256_set1_pd(q.delta), size), unit),
+      _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+  const __m256d zero = _mm256_cmp_pd(di, _mm256_setzero_pd(), _CMP_EQ_OQ);
+  const __m256d first = _mm256_andnot_pd(
+      zero, _mm256_or_pd(_mm256_and_pd(di, sign_bit), _mm256_mul_pd(units, unit)));
+  // first - c Bi, c Bi = p + e + c_low Bi exactly.
+  const __m256d c_high = _mm256_set1_pd(q.c_high);
+  const __m256d p = _mm256_mul_pd(c_high, bi);
+  const __m256d e = _mm256_fmsub_pd(c_high, bi, p);
+  const __m256d value = _mm256_sub_pd(_mm256_sub_pd(first, p),
+                                      _mm256_fmadd_pd(_mm256_set1_pd(q.c_low), bi, e));
+  const __m256d margin = _mm256_mul_pd(
+      _mm256_set1_pd(0x1p-49), _mm256_add_pd(_mm256_andnot_pd(sign_bit, first),
+                                             _mm256_andnot_pd(sign_bit, p)));
+  __m128i fits = _mm_set1_epi32(-1);
+  const __m128 sine = checked(value, margin, fits);
+  const __m256i same = _mm256_castpd_si256(_mm256_cmp_pd(br, di, _CMP_EQ_OQ));
+  const __m128i settled = _mm_and_si128(
+      fits, _mm256_castsi256_si128(
+                _mm256_permutevar8x32_epi32(same, _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7))));
+  out[0] = _mm_blendv_ps(out[0], sine, _mm_castsi128_ps(settled));
+  return _mm_movemask_ps(_mm_castsi128_ps(settled));
+}
+
+// Four inverse butterflies of J = h/2 (i3 = i1, so Dr = +0, Di = 2 S(i1) and
+// Br = Di) of a bounded stage from C(i1), S(i1) and the stage's pair (c, s);
+// out as for inverse_quad. With single-precision tables (s = 1) Bi = c Di and
+// the new S(i1) = 0 - c Bi are products of two singles, each rounded once in
+// both precisions; otherwise Bi is checked as usual and S(i1) comes from
+// settle_quarter_sines. C(i1) is checked as usual. False where anything is
+// left open.
+template <bool exact_products>
+DFTLAB_AVX2 __attribute__((always_inline)) inline bool inverse_quarter_quad(
+    __m256d c1, __m256d s1, __m256d c, __m256d s, const QuarterTwiddle& q, __m128* out) {
+  const __m256d di = _mm256_add_pd(s1, s1);
+  const __m128 br = round_single(di);
+  const __m256d bound = _mm256_set1_pd(0x1p-47);
+  __m128i fits = _mm_set1_epi32(-1);
+  __m128 bi;
+  if (exact_products) {
+    bi = round_single(_mm256_sub_pd(_mm256_mul_pd(c, di), _mm256_setzero_pd()));
+  } else {
+    bi = checked(_mm256_mul_pd(c, di), _mm256_mul_pd(bound, _mm256_mul_pd(magnitude(c), magnitude(di))),
+                 fits);
+    if (!all_lanes(fits)) return false;
+  }
+  const __m256d bid = _mm256_cvtps_pd(bi);
+  out[1] = br;
+  out[2] = bi;
+  if (exact_products) {
+    out[0] = round_single(_mm256_sub_pd(_mm256_setzero_pd(), _mm256_mul_pd(c, bid)));
+  } else {
+    out[0] = _mm_setzero_ps();
+    if (settle_quarter_sines(s1, q, out) != 0xF) return false;
+  }
+  const __m256d two_c1 = _mm256_add_pd(c1, c1);
+  const __m256d cbr = _mm256_mul_pd(c, di), sbi = _mm256_mul_pd(s, bid);
+  const __m256d ar_value = _mm256_add_pd(_mm256_sub_pd(two_c1, cbr), sbi);
+  const __m256d margin = _mm256_mul_pd(
+      bound, _mm256_add_pd(magnitude(two_c1), _mm256_add_pd(magnitude(cbr), magnitude(sbi))));
+  out[3] = checked(ar_value, margin, fits);
+  return all_lanes(fits);
+}
+
 // The lanes of `redo`: S(i1) and C(i1) from Br and Bi with 64-bit mantissas,
-// with the twiddle pair twiddle_of(l) of lane l.
+// with the twiddle pair twiddle_of(l) of lane l. With `quarter` (lanes of
+// J = h/2 of the table-free pair) the sines it settles are not redone.
 template <typename TwiddleOfLane>
-DFTLAB_AVX2 void redo_inverse_lanes(const float* C, const float* S, const int* i1, int redo,
-                                    const TwiddleOfLane& twiddle_of, __m128* out) {
+DFTLAB_AVX2 void redo_inverse_lanes(const float* C, const float* S, const int* i1, RedoLanes redo,
+                                    const TwiddleOfLane& twiddle_of, __m128* out,
+                                    const QuarterTwiddle* quarter = nullptr) {
+  if (quarter != nullptr && quarter->usable) {
+    const __m256d s1 = _mm256_cvtps_pd(_mm_setr_ps(S[i1[0]], S[i1[1]], S[i1[2]], S[i1[3]]));
+    redo.any &= ~(settle_quarter_sines(s1, *quarter, out) & ~redo.cosines);
+    if (redo.any == 0) return;
+  }
   alignas(16) float s1[4], br[4], bi[4], ar[4];
   _mm_store_ps(s1, out[0]);
   _mm_store_ps(br, out[1]);
   _mm_store_ps(bi, out[2]);
   _mm_store_ps(ar, out[3]);
   for (int l = 0; l < 4; ++l) {
-    if (!(redo & (1 << l))) continue;
+    if (!(redo.any & (1 << l))) continue;
     const EvaluatedTwiddle::Pair w = twiddle_of(l);
     s1[l] = float(2 * Real(S[i1[l]]) - w.s * br[l] - w.c * bi[l]);
     ar[l] = float(2 * Real(C[i1[l]]) - w.c * br[l] + w.s * bi[l]);
@@ -377,6 +559,7 @@ DFTLAB_AVX2 void short_block_stage(float* C, float* S, const PointCount& p, int 
     ss[j] = w.s;
     exact_pairs[j] = twiddles.exact(twiddle_index(j, stage, p));
   }
+  const QuarterTwiddle quarter = quarter_twiddle(exact_pairs[h / 2]);
   __m128 c[16], s[16];
   for (int block = 0; block < blocks; block += 4) {
     float* const rows_c = C + block * span;
@@ -408,28 +591,50 @@ DFTLAB_AVX2 void short_block_stage(float* C, float* S, const PointCount& p, int 
         }
       }
     };
+    // The quad of J with its own margins; false: redo it exactly.
+    const auto closer_look = [&](int j, __m128* out) __attribute__((noinline)) DFTLAB_AVX2 {
+      const StageBound own{};
+      const __m256d cj = _mm256_set1_pd(cs[j]), sj = _mm256_set1_pd(ss[j]);
+      const int i1 = j, i2 = h + j, i3 = h - j;
+      if (forward)
+        return forward_quad(_mm256_cvtps_pd(c[i1]), _mm256_cvtps_pd(s[i1]), _mm256_cvtps_pd(c[i2]),
+                            _mm256_cvtps_pd(s[i2]), cj, sj, j == 0, own, out);
+      RedoLanes redo;
+      if (!inverse_quad<Source::exact_products>(_mm256_cvtps_pd(c[i1]), _mm256_cvtps_pd(s[i1]),
+                                                _mm256_cvtps_pd(c[i3]), _mm256_cvtps_pd(s[i3]), cj,
+                                                sj, j == 0, own, out, redo))
+        return false;
+      if (redo.any != 0) {
+        alignas(16) float lane_c[4], lane_s[4];
+        _mm_store_ps(lane_c, c[i1]);
+        _mm_store_ps(lane_s, s[i1]);
+        const int lanes[4] = {0, 1, 2, 3};
+        redo_inverse_lanes(lane_c, lane_s, lanes, redo, [&](int) { return exact_pairs[j]; }, out,
+                           j == h / 2 && !Source::exact_products ? &quarter : nullptr);
+      }
+      return true;
+    };
     load();
     for (int j = 0; j <= h / 2; ++j) {
       const __m256d cj = _mm256_set1_pd(cs[j]), sj = _mm256_set1_pd(ss[j]);
       // Positions in the block: i1 = J, i2 = h + J, and i3 = h - J.
       const int i1 = j, i2 = h + j, i3 = h - j;
       __m128 out[4];
+      // The stage's margins first; the quad's own and what follows them out of line.
+      const __m256d x1 = _mm256_cvtps_pd(c[i1]), y1 = _mm256_cvtps_pd(s[i1]);
+      const __m256d x2 = _mm256_cvtps_pd(forward ? c[i2] : c[i3]);
+      const __m256d y2 = _mm256_cvtps_pd(forward ? s[i2] : s[i3]);
       bool done;
-      if (forward) {
-        done = forward_quad(_mm256_cvtps_pd(c[i1]), _mm256_cvtps_pd(s[i1]), _mm256_cvtps_pd(c[i2]),
-                            _mm256_cvtps_pd(s[i2]), cj, sj, j == 0, bound, out);
-      } else {
-        int redo = 0;
-        done = inverse_quad<Source::exact_products>(_mm256_cvtps_pd(c[i1]), _mm256_cvtps_pd(s[i1]), _mm256_cvtps_pd(c[i3]),
-                            _mm256_cvtps_pd(s[i3]), cj, sj, j == 0, bound, out, redo);
-        if (done && redo != 0) {
-          alignas(16) float lane_c[4], lane_s[4];
-          _mm_store_ps(lane_c, c[i1]);
-          _mm_store_ps(lane_s, s[i1]);
-          const int lanes[4] = {0, 1, 2, 3};
-          redo_inverse_lanes(lane_c, lane_s, lanes, redo, [&](int) { return exact_pairs[j]; }, out);
-        }
-      }
+      if (forward)
+        done = j != 0 && bound.bounded && forward_quad_bounded(x1, y1, x2, y2, cj, sj, bound, out);
+      else
+        // (at J = h/2 the new S(i1) is of the size of the roundings: its own quad)
+        done = bound.bounded &&
+               (j == 0       ? inverse_quad_bounded<true>(x1, y1, x2, y2, cj, sj, bound, out)
+                : j == h / 2 ? quarter.usable && inverse_quarter_quad<Source::exact_products>(
+                                                     x1, y1, cj, sj, quarter, out)
+                             : inverse_quad_bounded(x1, y1, x2, y2, cj, sj, bound, out));
+      if (!done) done = closer_look(j, out);
       if (!done) {
         store();
         for (int l = 0; l < 4; ++l) {
@@ -505,16 +710,27 @@ DFTLAB_AVX2 void vector_stage(float* C, float* S, const PointCount& p, int stage
     else
       real_fft_inverse_butterfly(C, S, indices(block, j), w.c, w.s);
   };
-  // The quad from its inputs; in the inverse, lanes the check left open are
-  // finished with the 64-bit-mantissa twiddle pair twiddle_of(l). False: redo
-  // the quad exactly.
+  const QuarterTwiddle quarter =
+      forward ? QuarterTwiddle{} : quarter_twiddle(exact_twiddle(twiddle_index(h / 2, stage, p)));
+  // The quad of butterfly J from its inputs; in the inverse, lanes the check
+  // left open are finished with the 64-bit-mantissa twiddle pair
+  // twiddle_of(l). False: redo the quad exactly.
   const auto quad = [&](__m256d x1, __m256d y1, __m256d x2, __m256d y2, __m256d c, __m256d s,
-                        bool sums, __m128* out, const int* i1, const auto& twiddle_of) DFTLAB_AVX2 {
-    if (forward) return forward_quad(x1, y1, x2, y2, c, s, sums, bound, out);
-    int redo = 0;
-    if (!inverse_quad<Source::exact_products>(x1, y1, x2, y2, c, s, sums, bound, out, redo))
+                        int j, __m128* out, const int* i1, const auto& twiddle_of) DFTLAB_AVX2 {
+    if (forward) return forward_quad(x1, y1, x2, y2, c, s, j == 0, bound, out);
+    // At J = h/2 the new S(i1) is of the size of the roundings, which the
+    // stage's margins never settle.
+    if (j == h / 2 && bound.bounded && quarter.usable &&
+        inverse_quarter_quad<Source::exact_products>(x1, y1, c, s, quarter, out))
+      return true;
+    const StageBound own{};
+    RedoLanes redo;
+    if (!inverse_quad<Source::exact_products>(x1, y1, x2, y2, c, s, j == 0,
+                                              j == h / 2 ? own : bound, out, redo))
       return false;
-    if (redo != 0) redo_inverse_lanes(C, S, i1, redo, twiddle_of, out);
+    if (redo.any != 0)
+      redo_inverse_lanes(C, S, i1, redo, twiddle_of, out,
+                         j == h / 2 && !Source::exact_products ? &quarter : nullptr);
     return true;
   };
   const auto across_blocks = [&](int j) DFTLAB_AVX2 {
@@ -541,8 +757,8 @@ DFTLAB_AVX2 void vector_stage(float* C, float* S, const PointCount& p, int stage
       // The forward reads i1 and i2, the inverse i1 and i3.
       const int* second = forward ? i2 : i3;
       __m128 out[4];
-      if (!quad(gather(C, i1), gather(S, i1), gather(C, second), gather(S, second), c, s, j == 0,
-                out, i1, twiddle_of)) {
+      if (!quad(gather(C, i1), gather(S, i1), gather(C, second), gather(S, second), c, s, j, out,
+                i1, twiddle_of)) {
         for (int l = 0; l < 4; ++l) exact(block + l, j);
         continue;
       }
@@ -566,7 +782,7 @@ DFTLAB_AVX2 void vector_stage(float* C, float* S, const PointCount& p, int stage
       for (int block = 0; block < blocks; ++block) exact(block, j);
     }
   };
-  if (h <= 8 && blocks >= 4) {
+  if (h <= 4 && blocks >= 4) {
     short_block_stage<forward>(C, S, p, stage, twiddles, bound);
     return;
   }
@@ -619,11 +835,11 @@ DFTLAB_AVX2 void vector_stage(float* C, float* S, const PointCount& p, int stage
       done = forward_quad(contiguous(C + x.i1), contiguous(S + x.i1), contiguous(C + x.i2),
                           contiguous(S + x.i2), c, s, false, own, out);
     } else {
-      int redo = 0;
+      RedoLanes redo;
       done = inverse_quad<Source::exact_products>(contiguous(C + x.i1), contiguous(S + x.i1),
                                                   reversed(C + x.i3), reversed(S + x.i3), c, s,
                                                   false, own, out, redo);
-      if (done && redo != 0) redo_inverse_lanes(C, S, i1, redo, twiddle_of, out);
+      if (done && redo.any != 0) redo_inverse_lanes(C, S, i1, redo, twiddle_of, out);
     }
     if (!done) {
       for (int l = 0; l < 4; ++l) exact(block, j + l);
@@ -663,9 +879,14 @@ DFTLAB_AVX2 void vector_stage(float* C, float* S, const PointCount& p, int stage
         _mm_storeu_ps(s_block + j, out[2]);
         store_reversed(c_block + h - j, out[3]);
       } else {
-        if (!inverse_quad_bounded(contiguous(c_block + j), contiguous(s_block + j),
-                                  reversed(c_block + h - j), reversed(s_block + h - j), c, s,
-                                  bound, out)) {
+        const bool settled =
+            j == 0 ? inverse_quad_bounded<true>(contiguous(c_block), contiguous(s_block),
+                                                reversed(c_block + h), reversed(s_block + h), c,
+                                                s, bound, out)
+                   : inverse_quad_bounded(contiguous(c_block + j), contiguous(s_block + j),
+                                          reversed(c_block + h - j), reversed(s_block + h - j),
+                                          c, s, bound, out);
+        if (!settled) {
           slow_quad(block, j);
           continue;
         }
