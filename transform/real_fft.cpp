@@ -137,42 +137,98 @@ DFTLAB_AVX2 inline __m128 round_single(__m256d v) { return _mm256_cvtpd_ps(v); }
 // that these margins cannot settle takes its own (smaller) ones next.
 struct StageBound {
   bool bounded = false;
+  double most = 0;       // B
   __m256d forward;       // 2^-47 2.5 B: |c| |x| + |s| |y| + |z| <= (sqrt 2 + 1) B
   __m256d forward_half;  // half that, for S(i3), halved in double
   __m256d inverse_b;     // 2^-47 2.9 B: |c| |Dr| + |s| |Di|, Dr and Di below 2 B
   __m256d inverse_a;     // 2^-47 6.2 B: 2 |x| + |c| |Br| + |s| |Bi|, Br and Bi below 2.83 B
 };
 
-// The bound of the values 0..n-1 of both arrays; unbounded where one is not a
-// number or B comes within a factor 8 of the single range.
-DFTLAB_AVX2 StageBound stage_bound(const float* C, const float* S, int n) {
-  const __m256 sign_bit = _mm256_set1_ps(-0.0f);
-  __m256 largest = _mm256_setzero_ps(), unordered = _mm256_setzero_ps();
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    for (const float* v : {C, S}) {
-      const __m256 x = _mm256_andnot_ps(sign_bit, _mm256_loadu_ps(v + i));
-      largest = _mm256_max_ps(largest, x);
-      unordered = _mm256_or_ps(unordered, _mm256_cmp_ps(x, x, _CMP_UNORD_Q));
-    }
-  }
-  alignas(32) float lanes[8];
-  _mm256_store_ps(lanes, largest);
-  double most = 0;
-  for (float l : lanes) most = std::max(most, double(l));
-  bool numbers = _mm256_movemask_ps(unordered) == 0;
-  for (; i < n; ++i)
-    for (const float* v : {C, S}) {
-      numbers = numbers && !std::isnan(v[i]);
-      most = std::max(most, double(std::fabs(v[i])));
-    }
+// The stage bound of values whose largest magnitude is `most`; unbounded
+// where a value is not a number or B comes within a factor 8 of the single
+// range.
+DFTLAB_AVX2 inline StageBound stage_bound_of(double most, bool numbers) {
   StageBound b;
+  b.most = most;
   b.bounded = numbers && 8 * most < 0x1.fffff0p127;
   b.forward = _mm256_set1_pd(0x1p-47 * 2.5 * most);
   b.forward_half = _mm256_set1_pd(0x1p-48 * 2.5 * most);
   b.inverse_b = _mm256_set1_pd(0x1p-47 * 2.9 * most);
   b.inverse_a = _mm256_set1_pd(0x1p-47 * 6.2 * most);
   return b;
+}
+
+// The largest magnitude of the values it is shown, and whether all are numbers.
+struct LargestValue {
+  __m256 largest, unordered;
+  double most = 0;
+  bool numbers = true;
+
+  DFTLAB_AVX2 LargestValue() : largest(_mm256_setzero_ps()), unordered(_mm256_setzero_ps()) {}
+
+  // Eight values from `at` on, those outside `lanes` left out.
+  DFTLAB_AVX2 void add8(const float* at, __m256 lanes) {
+    const __m256 x = _mm256_and_ps(lanes, _mm256_andnot_ps(_mm256_set1_ps(-0.0f), _mm256_loadu_ps(at)));
+    largest = _mm256_max_ps(largest, x);
+    unordered = _mm256_or_ps(unordered, _mm256_cmp_ps(x, x, _CMP_UNORD_Q));
+  }
+  void add(float v) {
+    numbers = numbers && !std::isnan(v);
+    most = std::max(most, double(std::fabs(v)));
+  }
+  DFTLAB_AVX2 StageBound bound() const {
+    alignas(32) float lanes[8];
+    _mm256_store_ps(lanes, largest);
+    double m = most;
+    for (float l : lanes) m = std::max(m, double(l));
+    return stage_bound_of(m, numbers && _mm256_movemask_ps(unordered) == 0);
+  }
+};
+
+// The bound of the values 0..n-1 of both arrays.
+DFTLAB_AVX2 StageBound stage_bound(const float* C, const float* S, int n) {
+  LargestValue v;
+  const __m256 all = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    v.add8(C + i, all);
+    v.add8(S + i, all);
+  }
+  for (; i < n; ++i) {
+    v.add(C[i]);
+    v.add(S[i]);
+  }
+  return v.bound();
+}
+
+// The bound of the values an inverse stage of half block h reads: positions
+// 0..h of each block of 2h (the others can hold what the caller left above
+// N/2, or values of earlier stages).
+DFTLAB_AVX2 StageBound inverse_stage_bound(const float* C, const float* S, const PointCount& p,
+                                           int h) {
+  if (p.n < 8) return stage_bound(C, S, p.n);
+  LargestValue v;
+  const int span = 2 * h;
+  if (span <= 8) {
+    alignas(32) int32_t lanes[8];
+    for (int l = 0; l < 8; ++l) lanes[l] = l % span <= h ? -1 : 0;
+    const __m256 read = _mm256_load_ps(reinterpret_cast<const float*>(lanes));
+    for (int i = 0; i < p.n; i += 8) {
+      v.add8(C + i, read);
+      v.add8(S + i, read);
+    }
+    return v.bound();
+  }
+  const __m256 all = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+  for (int base = 0; base < p.n; base += span) {
+    for (int i = base; i < base + h; i += 8) {
+      v.add8(C + i, all);
+      v.add8(S + i, all);
+    }
+    v.add(C[base + h]);
+    v.add(S[base + h]);
+  }
+  return v.bound();
 }
 
 // The four values of four forward butterflies in double precision: t1, t2
@@ -694,10 +750,9 @@ DFTLAB_AVX2 void fill_twiddle_rows(const Source& twiddles, const PointCount& p, 
 // four blocks. Stages of short blocks run four blocks at a time throughout.
 template <bool forward, typename Source>
 DFTLAB_AVX2 void vector_stage(float* C, float* S, const PointCount& p, int stage,
-                              const Source& twiddles) {
+                              const Source& twiddles, const StageBound& bound) {
   const int h = 1 << stage;
   const int blocks = 1 << (p.q_minus_one - stage);
-  const StageBound bound = stage_bound(C, S, p.n);
   const auto exact_twiddle = [&](int t) { return twiddles.exact(t); };
   const auto indices = [h](int block, int j) {
     return forward ? forward_butterfly_indices(h, block, j)
@@ -950,8 +1005,13 @@ void forward_with(float* C, float* S, const PointCount& p, const Source& twiddle
   for (int i = 0; i < p.n; ++i) S[i] = 0;
 #ifdef DFTLAB_VECTOR_FFT
   if (have_vector_unit()) {
-    for (int stage = 1; stage <= p.q_minus_one; ++stage)
-      vector_stage<true>(C, S, p, stage, twiddles);
+    // Every value a forward stage stores is at most (1 + sqrt 2) / 2 of the
+    // stage's bound, with its rounding: the next stage's bound.
+    StageBound bound = stage_bound(C, S, p.n);
+    for (int stage = 1; stage <= p.q_minus_one; ++stage) {
+      vector_stage<true>(C, S, p, stage, twiddles, bound);
+      bound = bound.bounded ? stage_bound_of(bound.most * 1.2072, true) : stage_bound(C, S, p.n);
+    }
   } else
 #endif
     real_fft_forward_stages(C, S, p, [&](int t) { return twiddles.exact(t); });
@@ -963,7 +1023,7 @@ void inverse_with(float* C, float* S, const PointCount& p, const Source& twiddle
 #ifdef DFTLAB_VECTOR_FFT
   if (have_vector_unit()) {
     for (int stage = p.q_minus_one; stage >= 1; --stage)
-      vector_stage<false>(C, S, p, stage, twiddles);
+      vector_stage<false>(C, S, p, stage, twiddles, inverse_stage_bound(C, S, p, 1 << stage));
   } else
 #endif
     real_fft_inverse_stages(C, S, p, [&](int t) { return twiddles.exact(t); });
