@@ -157,17 +157,45 @@ DFTLAB_AVX2 __attribute__((always_inline)) inline bool quad_margin(const Quad& q
   return true;
 }
 
+// Whether every value within `margin` of each lane of w, x, y, z rounds to the
+// single its lane rounds to. In the bits of a double (as an integer, sign
+// aside), the singles of normal size are the multiples of 2^29 and the points
+// halfway between neighbours lie 2^28 past them, alike from one exponent to the
+// next; so when v - margin and v + margin, less 2^28, agree in their bits from
+// bit 29 up (sign included), no such point lies between them. The margin is
+// taken as at least 2^-126, so that a range reaching below the normal singles
+// (whose halfway points lie elsewhere) spans at least one of those points or
+// zero, and does not pass. No conversion to single is needed.
+DFTLAB_AVX2 inline __m256d check_margin(__m256d margin) {
+  return _mm256_max_pd(margin, _mm256_set1_pd(0x1p-126));
+}
+
+// `wide` is a check_margin.
+DFTLAB_AVX2 __attribute__((always_inline)) inline bool rounds_alike(__m256d w, __m256d x, __m256d y,
+                                                                    __m256d z, __m256d wide) {
+  const __m256i halfway = _mm256_set1_epi64x(int64_t(1) << 28);
+  const auto spread = [&](__m256d v) DFTLAB_AVX2 __attribute__((always_inline)) {
+    const __m256i low = _mm256_sub_epi64(_mm256_castpd_si256(_mm256_sub_pd(v, wide)), halfway);
+    const __m256i high = _mm256_sub_epi64(_mm256_castpd_si256(_mm256_add_pd(v, wide)), halfway);
+    return _mm256_xor_si256(low, high);
+  };
+  const __m256i differ =
+      _mm256_or_si256(_mm256_or_si256(spread(w), spread(x)), _mm256_or_si256(spread(y), spread(z)));
+  return _mm256_testz_si256(differ, _mm256_set1_epi64x(~((int64_t(1) << 29) - 1))) != 0;
+}
+
 // The four butterflies of `q` (inputs already scaled) within `margin` of their
-// 64-bit-mantissa values; false when any of them must be redone with 64-bit
-// mantissas. With `sums`, every twiddle is 0 or 1 in one part and -1 or 1 in
+// 64-bit-mantissa values, `wide` being check_margin(margin); false when the
+// check cannot tell for some output (quad_within then takes its second look).
+// With `sums`, every twiddle is 0 or 1 in one part and -1 or 1 in
 // the other, so each output is the sum of two singles (and an exact zero): its
 // double value rounds to the same single as its exact value, as does its
 // 64-bit-mantissa value (both carry more than 2 x 24 + 2 bits), and no bound
 // check is needed.
-DFTLAB_AVX2 __attribute__((always_inline)) inline bool quad_within(const Quad& q,
-                                                                   const QuadTwiddles& w,
-                                                                   __m256d margin, QuadResult& r,
-                                                                   bool sums) {
+DFTLAB_AVX2 __attribute__((always_inline)) inline bool quad_told(const Quad& q,
+                                                                 const QuadTwiddles& w,
+                                                                 __m256d wide, QuadResult& r,
+                                                                 bool sums = false) {
   const __m256d re_a =
       _mm256_fnmadd_pd(q.im_b, w.s_top, _mm256_fmadd_pd(q.re_b, w.c_top, q.re_a));
   const __m256d im_a = _mm256_fmadd_pd(q.im_b, w.c_top, _mm256_fmadd_pd(q.re_b, w.s_top, q.im_a));
@@ -179,14 +207,16 @@ DFTLAB_AVX2 __attribute__((always_inline)) inline bool quad_within(const Quad& q
     r = {_mm256_cvtpd_ps(re_a), _mm256_cvtpd_ps(im_a), _mm256_cvtpd_ps(re_b), _mm256_cvtpd_ps(im_b)};
     return true;
   }
-  r = {_mm256_cvtpd_ps(_mm256_sub_pd(re_a, margin)), _mm256_cvtpd_ps(_mm256_sub_pd(im_a, margin)),
-       _mm256_cvtpd_ps(_mm256_sub_pd(re_b, margin)), _mm256_cvtpd_ps(_mm256_sub_pd(im_b, margin))};
-  const __m128i fits = _mm_and_si128(
-      _mm_and_si128(same_bits(r.re_a, _mm256_cvtpd_ps(_mm256_add_pd(re_a, margin))),
-                    same_bits(r.im_a, _mm256_cvtpd_ps(_mm256_add_pd(im_a, margin)))),
-      _mm_and_si128(same_bits(r.re_b, _mm256_cvtpd_ps(_mm256_add_pd(re_b, margin))),
-                    same_bits(r.im_b, _mm256_cvtpd_ps(_mm256_add_pd(im_b, margin)))));
-  if (_mm_movemask_ps(_mm_castsi128_ps(fits)) == 0xF) return true;
+  r = {_mm256_cvtpd_ps(re_a), _mm256_cvtpd_ps(im_a), _mm256_cvtpd_ps(re_b), _mm256_cvtpd_ps(im_b)};
+  return rounds_alike(re_a, im_a, re_b, im_b, wide);
+}
+
+// quad_told with the second look where the check does not tell.
+DFTLAB_AVX2 __attribute__((always_inline)) inline bool quad_within(const Quad& q,
+                                                                   const QuadTwiddles& w,
+                                                                   __m256d margin, QuadResult& r,
+                                                                   bool sums) {
+  if (quad_told(q, w, check_margin(margin), r, sums)) return true;
   return quad_exact_or_bounded(q, w, margin, r);
 }
 
@@ -233,7 +263,15 @@ struct LineView {
   const float* sin_table;
   Real sign, divisor;
   QuadMargin margin;
+  __m128 twiddle_scales;  // what a pair's (cos, sin, cos, sin) take: the scale, the sign
 };
+
+// The scales of a LineView's twiddles: 1/2 when the stage halves, the sign on
+// the sines (exact in single precision).
+DFTLAB_AVX2 inline __m128 twiddle_scales(bool halve, Real sign) {
+  const float scale = halve ? 0.5f : 1.0f;
+  return _mm_setr_ps(scale, scale * float(sign), scale, scale * float(sign));
+}
 
 template <bool halve>
 DFTLAB_AVX2 inline void gathered_quad(const LineView& v, const std::ptrdiff_t* a,
@@ -263,41 +301,126 @@ DFTLAB_AVX2 inline void gathered_quad(const LineView& v, const std::ptrdiff_t* a
   scatter4(v.im, b, r.im_b);
 }
 
-// A stage whose blocks hold at least eight values, on a contiguous line: four
-// neighbouring butterflies of one block share its twiddle pair.
+// A twiddle of 0 and 1 or -1 (see quad_told's `sums`).
 bool plain_twiddle(float c, float s) {
   return (c == 0 && (s == 1 || s == -1)) || (s == 0 && (c == 1 || c == -1));
 }
 
+// Twiddle pair k of a contiguous stage, for every lane. The halving of b goes
+// into the twiddles (exactly); the bound then counts b at its full size, which
+// only widens it.
+DFTLAB_AVX2 inline QuadTwiddles pair_twiddles(const LineView& v, int32_t k) {
+  const __m128 c = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(v.cos_table + k)));
+  const __m128 s = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(v.sin_table + k)));
+  const __m256d pair = _mm256_cvtps_pd(_mm_mul_ps(_mm_unpacklo_ps(c, s), v.twiddle_scales));
+  return {_mm256_permute4x64_pd(pair, 0x00), _mm256_permute4x64_pd(pair, 0x55),
+          _mm256_permute4x64_pd(pair, 0xAA), _mm256_permute4x64_pd(pair, 0xFF)};
+}
+
+template <bool halve>
+DFTLAB_AVX2 __attribute__((always_inline)) inline Quad load_quad(const float* re, const float* im,
+                                                                 int32_t a, int32_t b) {
+  return {widen<halve>(_mm_loadu_ps(re + a)), widen<halve>(_mm_loadu_ps(im + a)),
+          _mm256_cvtps_pd(_mm_loadu_ps(re + b)), _mm256_cvtps_pd(_mm_loadu_ps(im + b))};
+}
+
+DFTLAB_AVX2 __attribute__((always_inline)) inline void store_quad(float* re, float* im, int32_t a,
+                                                                  int32_t b, const QuadResult& r) {
+  _mm_storeu_ps(re + a, r.re_a);
+  _mm_storeu_ps(im + a, r.im_a);
+  _mm_storeu_ps(re + b, r.re_b);
+  _mm_storeu_ps(im + b, r.im_b);
+}
+
+// A quad of a contiguous stage taken again from its inputs (still in place),
+// with the second look and, where that cannot tell either, 64-bit mantissas.
+template <bool halve>
+__attribute__((noinline)) DFTLAB_AVX2 void redo_wide_quad(const LineView& v, int32_t a,
+                                                          int32_t b, int32_t k, bool sums) {
+  const QuadTwiddles w = pair_twiddles(v, k);
+  const Quad q{widen<halve>(_mm_loadu_ps(v.re + a)), widen<halve>(_mm_loadu_ps(v.im + a)),
+               _mm256_cvtps_pd(_mm_loadu_ps(v.re + b)), _mm256_cvtps_pd(_mm_loadu_ps(v.im + b))};
+  QuadResult r;
+  if (quad_butterflies(q, w, r, v.margin, sums)) {
+    _mm_storeu_ps(v.re + a, r.re_a);
+    _mm_storeu_ps(v.im + a, r.im_a);
+    _mm_storeu_ps(v.re + b, r.re_b);
+    _mm_storeu_ps(v.im + b, r.im_b);
+    return;
+  }
+  for (int32_t l = 0; l < 4; ++l)
+    exact_butterfly(v.re, v.im, a + l, b + l, v.cos_table[k], v.sin_table[k],
+                    v.cos_table[k + 1], v.sin_table[k + 1], v.sign, v.divisor);
+}
+
+// Two neighbouring quads of a wide stage's block (from a and a + 4), stored
+// when both checks tell, else each taken again.
+template <bool halve>
+DFTLAB_AVX2 __attribute__((always_inline)) inline void wide_quads(const LineView& v, int32_t a,
+                                                                  int32_t half, int32_t k,
+                                                                  const QuadTwiddles& w,
+                                                                  __m256d margin) {
+  QuadResult r0, r1;
+  const bool told0 = quad_told(load_quad<halve>(v.re, v.im, a, a + half), w, margin, r0);
+  const bool told1 = quad_told(load_quad<halve>(v.re, v.im, a + 4, a + 4 + half), w, margin, r1);
+  if (told0 && told1) {
+    store_quad(v.re, v.im, a, a + half, r0);
+    store_quad(v.re, v.im, a + 4, a + 4 + half, r1);
+  } else {
+    redo_wide_quad<halve>(v, a, a + half, k, false);
+    redo_wide_quad<halve>(v, a + 4, a + 4 + half, k, false);
+  }
+}
+
+// One block (from `block`, 2 half values, twiddle pair k) of a stage whose
+// blocks hold at least eight values, on a contiguous line: four neighbouring
+// butterflies share the block's twiddle pair. With a stage margin, two quads
+// at a time, each pair's outputs stored when both checks tell, else each quad
+// taken again.
+template <bool halve>
+DFTLAB_AVX2 __attribute__((always_inline)) inline void wide_block(const LineView& v,
+                                                                  int32_t block, int32_t half,
+                                                                  int32_t k) {
+  float* const re = v.re;
+  float* const im = v.im;
+  const bool paired = v.margin.line_bounded && half >= 8;
+  const __m256d margin = check_margin(v.margin.stage_margin);
+  // Only pairs 0 and 1 (angles 0, pi, pi/2, 3 pi/2) can be 0 and +-1.
+  const bool sums = k < 4 && plain_twiddle(v.cos_table[k], v.sin_table[k]) &&
+                    plain_twiddle(v.cos_table[k + 1], v.sin_table[k + 1]);
+  const QuadTwiddles w = pair_twiddles(v, k);
+  if (paired && sums) {
+    for (int32_t a = block; a < block + half; a += 4) {
+      QuadResult r;
+      quad_told(load_quad<halve>(re, im, a, a + half), w, margin, r, true);
+      store_quad(re, im, a, a + half, r);
+    }
+  } else if (paired) {
+    for (int32_t a = block; a < block + half; a += 8) wide_quads<halve>(v, a, half, k, w, margin);
+  } else {
+    for (int32_t a = block; a < block + half; a += 4)
+      redo_wide_quad<halve>(v, a, a + half, k, sums);
+  }
+}
+
+// The whole stage; past pairs 0 and 1, with a stage margin, in one loop whose
+// twiddles and constants stay in registers.
 template <bool halve>
 DFTLAB_AVX2 void contiguous_wide_stage(const LineView& v, int32_t point_count, int32_t half) {
-  const double sign = double(v.sign), scale = halve ? 0.5 : 1.0;
-  int32_t k = 0;
-  for (int32_t block = 0; block < point_count; block += 2 * half, k += 2) {
-    const bool sums = plain_twiddle(v.cos_table[k], v.sin_table[k]) &&
-                      plain_twiddle(v.cos_table[k + 1], v.sin_table[k + 1]);
-    // The halving of b goes into the twiddles (exactly); the bound then counts
-    // b at its full size, which only widens it.
-    const QuadTwiddles w{_mm256_set1_pd(v.cos_table[k] * scale),
-                         _mm256_set1_pd(v.sin_table[k] * sign * scale),
-                         _mm256_set1_pd(v.cos_table[k + 1] * scale),
-                         _mm256_set1_pd(v.sin_table[k + 1] * sign * scale)};
-    for (int32_t a = block; a < block + half; a += 4) {
-      const int32_t b = a + half;
-      const Quad q{widen<halve>(_mm_loadu_ps(v.re + a)), widen<halve>(_mm_loadu_ps(v.im + a)),
-                   _mm256_cvtps_pd(_mm_loadu_ps(v.re + b)), _mm256_cvtps_pd(_mm_loadu_ps(v.im + b))};
-      QuadResult r;
-      if (quad_butterflies(q, w, r, v.margin, sums)) {
-        _mm_storeu_ps(v.re + a, r.re_a);
-        _mm_storeu_ps(v.im + a, r.im_a);
-        _mm_storeu_ps(v.re + b, r.re_b);
-        _mm_storeu_ps(v.im + b, r.im_b);
-      } else {
-        for (int32_t l = 0; l < 4; ++l)
-          exact_butterfly(v.re, v.im, a + l, b + l, v.cos_table[k], v.sin_table[k],
-                          v.cos_table[k + 1], v.sin_table[k + 1], v.sign, v.divisor);
-      }
-    }
+  int32_t k = 0, block = 0;
+  const bool paired = v.margin.line_bounded && half >= 8;
+  for (; block < point_count && (k < 4 || !paired); block += 2 * half, k += 2)
+    wide_block<halve>(v, block, half, k);
+  const __m256d margin = check_margin(v.margin.stage_margin);
+  // Each block's twiddles are made while the block before is transformed, so
+  // that their loads and conversions stay off the path the checks wait on.
+  if (block >= point_count) return;
+  QuadTwiddles w = pair_twiddles(v, k);
+  for (; block < point_count; block += 2 * half, k += 2) {
+    const QuadTwiddles current = w;
+    if (block + 2 * half < point_count) w = pair_twiddles(v, k + 2);
+    for (int32_t a = block; a < block + half; a += 8)
+      wide_quads<halve>(v, a, half, k, current, margin);
   }
 }
 
@@ -370,14 +493,11 @@ DFTLAB_AVX2 inline void turn_four_by_eight(__m256& r0, __m256& r1, __m256& r2, _
   r3 = _mm256_shuffle_ps(t1, t3, 0xEE);
 }
 
-// Per-lane twiddles from singles: cosines times the scale, sines times the sign and the scale.
+// Per-lane twiddles from singles already scaled (exactly, in single precision).
 DFTLAB_AVX2 inline QuadTwiddles lane_twiddles(__m128 c_top, __m128 s_top, __m128 c_bottom,
-                                              __m128 s_bottom, __m256d scale,
-                                              __m256d signed_scale) {
-  return {_mm256_mul_pd(_mm256_cvtps_pd(c_top), scale),
-          _mm256_mul_pd(_mm256_cvtps_pd(s_top), signed_scale),
-          _mm256_mul_pd(_mm256_cvtps_pd(c_bottom), scale),
-          _mm256_mul_pd(_mm256_cvtps_pd(s_bottom), signed_scale)};
+                                              __m128 s_bottom) {
+  return {_mm256_cvtps_pd(c_top), _mm256_cvtps_pd(s_top), _mm256_cvtps_pd(c_bottom),
+          _mm256_cvtps_pd(s_bottom)};
 }
 
 DFTLAB_AVX2 inline __m128 low_half(__m256 v) { return _mm256_castps256_ps128(v); }
@@ -412,84 +532,141 @@ __attribute__((noinline)) void exact_tail(const LineView& v, int32_t first) {
     }
 }
 
+// The twiddles of one group of 32 values for the three stages, per lane,
+// scaled as singles: by 1/2 and by the sign, exactly (no twiddle is below 5E-7).
+struct TailTwiddles {
+  QuadTwiddles eights, fours[2], twos[4];
+};
+
+template <bool halve>
+DFTLAB_AVX2 __attribute__((always_inline)) inline void tail_twiddles(const LineView& v,
+                                                                     int32_t first,
+                                                                     TailTwiddles& t) {
+  const __m256 scale = _mm256_set1_ps(halve ? 0.5f : 1.0f);
+  const __m256 signed_scale = _mm256_set1_ps((halve ? 0.5f : 1.0f) * float(v.sign));
+  const int32_t group = first / 8;
+  // Blocks of 8: group g's pair is entry 2 g, 2 g + 1.
+  {
+    const __m256i odd_even = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+    const __m256 c = _mm256_mul_ps(
+        _mm256_permutevar8x32_ps(_mm256_loadu_ps(v.cos_table + 2 * group), odd_even), scale);
+    const __m256 s = _mm256_mul_ps(
+        _mm256_permutevar8x32_ps(_mm256_loadu_ps(v.sin_table + 2 * group), odd_even),
+        signed_scale);
+    t.eights = lane_twiddles(low_half(c), low_half(s), high_half(c), high_half(s));
+  }
+  const auto scaled_rows = [&](int32_t at, int width, __m256 c[4], __m256 s[4])
+      DFTLAB_AVX2 __attribute__((always_inline)) {
+    turned_twiddle_rows(v, at, width, c, s);
+#pragma GCC unroll 4
+    for (int l = 0; l < 4; ++l) {
+      c[l] = _mm256_mul_ps(c[l], scale);
+      s[l] = _mm256_mul_ps(s[l], signed_scale);
+    }
+  };
+  // Blocks of 4: group g's blocks j = 0, 1 take entries 4 g + 2 j, 4 g + 2 j + 1.
+  {
+    __m256 c[4], s[4];
+    scaled_rows(4 * group, 4, c, s);
+#pragma GCC unroll 2
+    for (int j = 0; j < 2; ++j)
+      t.fours[j] = lane_twiddles(low_half(c[2 * j]), low_half(s[2 * j]), low_half(c[2 * j + 1]),
+                                 low_half(s[2 * j + 1]));
+  }
+  // Blocks of 2: group g's blocks j = 0..3 take entries 8 g + 2 j, 8 g + 2 j + 1.
+  {
+    __m256 c[4], s[4];
+    scaled_rows(8 * group, 8, c, s);
+    // Entry e of every lane: c[e % 4], low half for e < 4.
+    const auto entry = [](const __m256* x, int e) DFTLAB_AVX2 __attribute__((always_inline)) {
+      return e < 4 ? low_half(x[e]) : high_half(x[e - 4]);
+    };
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j)
+      t.twos[j] = lane_twiddles(entry(c, 2 * j), entry(s, 2 * j), entry(c, 2 * j + 1),
+                                entry(s, 2 * j + 1));
+  }
+}
+
+// One group of 32 values through the three stages, written back when every
+// quad's check tells (with the second look when `careful`); false, with
+// nothing written, when some quad's does not.
+template <bool halve, bool careful>
+DFTLAB_AVX2 __attribute__((always_inline)) inline bool tail_group(const LineView& v,
+                                                                  const __m256d margins[3],
+                                                                  const __m256d checks[3],
+                                                                  const TailTwiddles& t,
+                                                                  int32_t first) {
+  __m256 re[4], im[4];  // (T0|T4), (T1|T5), (T2|T6), (T3|T7)
+#pragma GCC unroll 4
+  for (int l = 0; l < 4; ++l) {
+    re[l] = _mm256_loadu_ps(v.re + first + 8 * l);
+    im[l] = _mm256_loadu_ps(v.im + first + 8 * l);
+  }
+  turn_four_by_eight(re[0], re[1], re[2], re[3]);
+  turn_four_by_eight(im[0], im[1], im[2], im[3]);
+  __m128 tr[8], ti[8];
+#pragma GCC unroll 4
+  for (int i = 0; i < 4; ++i) {
+    tr[i] = low_half(re[i]), tr[i + 4] = high_half(re[i]);
+    ti[i] = low_half(im[i]), ti[i + 4] = high_half(im[i]);
+  }
+  bool told = true;
+  const auto butterflies = [&](int top, int bottom, const QuadTwiddles& w, int stage)
+      DFTLAB_AVX2 __attribute__((always_inline)) {
+    const Quad q{widen<halve>(tr[top]), widen<halve>(ti[top]), _mm256_cvtps_pd(tr[bottom]),
+                 _mm256_cvtps_pd(ti[bottom])};
+    QuadResult r;
+    told &= careful ? quad_within(q, w, margins[stage], r, false)
+                    : quad_told(q, w, checks[stage], r);
+    tr[top] = r.re_a, ti[top] = r.im_a, tr[bottom] = r.re_b, ti[bottom] = r.im_b;
+  };
+#pragma GCC unroll 4
+  for (int i = 0; i < 4; ++i) butterflies(i, i + 4, t.eights, 0);
+#pragma GCC unroll 2
+  for (int j = 0; j < 2; ++j) {
+    butterflies(4 * j, 4 * j + 2, t.fours[j], 1);
+    butterflies(4 * j + 1, 4 * j + 3, t.fours[j], 1);
+  }
+#pragma GCC unroll 4
+  for (int j = 0; j < 4; ++j) butterflies(2 * j, 2 * j + 1, t.twos[j], 2);
+  if (!told) return false;
+#pragma GCC unroll 4
+  for (int i = 0; i < 4; ++i) {
+    re[i] = _mm256_set_m128(tr[i + 4], tr[i]);
+    im[i] = _mm256_set_m128(ti[i + 4], ti[i]);
+  }
+  turn_four_by_eight(re[0], re[1], re[2], re[3]);
+  turn_four_by_eight(im[0], im[1], im[2], im[3]);
+#pragma GCC unroll 4
+  for (int l = 0; l < 4; ++l) {
+    _mm256_storeu_ps(v.re + first + 8 * l, re[l]);
+    _mm256_storeu_ps(v.im + first + 8 * l, im[l]);
+  }
+  return true;
+}
+
+// A group whose quick checks did not all tell: again with the second looks,
+// else with 64-bit mantissas.
+template <bool halve>
+__attribute__((noinline)) DFTLAB_AVX2 void careful_tail_group(const LineView& v,
+                                                              const __m256d margins[3],
+                                                              int32_t first) {
+  TailTwiddles t;
+  tail_twiddles<halve>(v, first, t);
+  if (!tail_group<halve, true>(v, margins, margins, t, first)) exact_tail(v, first);
+}
+
 template <bool halve>
 DFTLAB_AVX2 void contiguous_tail_stages(const LineView& v, const __m256d margins[3],
                                         int32_t point_count) {
-  const __m256d scale = _mm256_set1_pd(halve ? 0.5 : 1.0);
-  const __m256d signed_scale = _mm256_set1_pd((halve ? 0.5 : 1.0) * double(v.sign));
-  const __m256i odd_even = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  const __m256d checks[3] = {check_margin(margins[0]), check_margin(margins[1]),
+                             check_margin(margins[2])};
   for (int32_t first = 0; first < point_count; first += 32) {
-    __m256 re[4], im[4];  // (T0|T4), (T1|T5), (T2|T6), (T3|T7)
-    for (int l = 0; l < 4; ++l) {
-      re[l] = _mm256_loadu_ps(v.re + first + 8 * l);
-      im[l] = _mm256_loadu_ps(v.im + first + 8 * l);
-    }
-    turn_four_by_eight(re[0], re[1], re[2], re[3]);
-    turn_four_by_eight(im[0], im[1], im[2], im[3]);
-    __m128 tr[8], ti[8];
-    for (int i = 0; i < 4; ++i) {
-      tr[i] = low_half(re[i]), tr[i + 4] = high_half(re[i]);
-      ti[i] = low_half(im[i]), ti[i + 4] = high_half(im[i]);
-    }
-    bool told = true;
-    const auto butterflies = [&](int top, int bottom, const QuadTwiddles& w, __m256d margin)
-        DFTLAB_AVX2 __attribute__((always_inline)) {
-      const Quad q{widen<halve>(tr[top]), widen<halve>(ti[top]), _mm256_cvtps_pd(tr[bottom]),
-                   _mm256_cvtps_pd(ti[bottom])};
-      QuadResult r;
-      told &= quad_within(q, w, margin, r, false);
-      tr[top] = r.re_a, ti[top] = r.im_a, tr[bottom] = r.re_b, ti[bottom] = r.im_b;
-    };
-    // Blocks of 8: group g's pair is entry 2 g, 2 g + 1.
-    const int32_t group = first / 8;
-    {
-      const __m256 c = _mm256_permutevar8x32_ps(_mm256_loadu_ps(v.cos_table + 2 * group), odd_even);
-      const __m256 s = _mm256_permutevar8x32_ps(_mm256_loadu_ps(v.sin_table + 2 * group), odd_even);
-      const QuadTwiddles w =
-          lane_twiddles(low_half(c), low_half(s), high_half(c), high_half(s), scale, signed_scale);
-      for (int i = 0; i < 4; ++i) butterflies(i, i + 4, w, margins[0]);
-    }
-    // Blocks of 4: group g's blocks j = 0, 1 take entries 4 g + 2 j, 4 g + 2 j + 1.
-    {
-      __m256 c[4], s[4];
-      turned_twiddle_rows(v, 4 * group, 4, c, s);
-      for (int j = 0; j < 2; ++j) {
-        const QuadTwiddles w =
-            lane_twiddles(low_half(c[2 * j]), low_half(s[2 * j]), low_half(c[2 * j + 1]),
-                          low_half(s[2 * j + 1]), scale, signed_scale);
-        butterflies(4 * j, 4 * j + 2, w, margins[1]);
-        butterflies(4 * j + 1, 4 * j + 3, w, margins[1]);
-      }
-    }
-    // Blocks of 2: group g's blocks j = 0..3 take entries 8 g + 2 j, 8 g + 2 j + 1.
-    {
-      __m256 c[4], s[4];
-      turned_twiddle_rows(v, 8 * group, 8, c, s);
-      // Entry e of every lane: c[e % 4], low half for e < 4.
-      const auto entry = [](const __m256* x, int e) DFTLAB_AVX2 __attribute__((always_inline)) {
-        return e < 4 ? low_half(x[e]) : high_half(x[e - 4]);
-      };
-      for (int j = 0; j < 4; ++j) {
-        const QuadTwiddles w = lane_twiddles(entry(c, 2 * j), entry(s, 2 * j),
-                                             entry(c, 2 * j + 1), entry(s, 2 * j + 1), scale,
-                                             signed_scale);
-        butterflies(2 * j, 2 * j + 1, w, margins[2]);
-      }
-    }
-    if (!told) {
-      exact_tail(v, first);
-      continue;
-    }
-    for (int i = 0; i < 4; ++i) {
-      re[i] = _mm256_set_m128(tr[i + 4], tr[i]);
-      im[i] = _mm256_set_m128(ti[i + 4], ti[i]);
-    }
-    turn_four_by_eight(re[0], re[1], re[2], re[3]);
-    turn_four_by_eight(im[0], im[1], im[2], im[3]);
-    for (int l = 0; l < 4; ++l) {
-      _mm256_storeu_ps(v.re + first + 8 * l, re[l]);
-      _mm256_storeu_ps(v.im + first + 8 * l, im[l]);
-    }
+    TailTwiddles t;
+    tail_twiddles<halve>(v, first, t);
+    if (!tail_group<halve, false>(v, margins, checks, t, first))
+      careful_tail_group<halve>(v, margins, first);
   }
 }
 
@@ -555,7 +732,8 @@ template <bool halve>
 DFTLAB_AVX2 void vector_stages(float* re, float* im, std::ptrdiff_t stride, int exponent,
                                const float* cos_table, const float* sin_table, Real sign) {
   const int32_t point_count = int32_t(1) << exponent;
-  LineView v{re, im, stride, cos_table, sin_table, sign, Real(halve ? 2 : 1), {}};
+  LineView v{re,   im, stride, cos_table, sin_table, sign, Real(halve ? 2 : 1), {},
+             twiddle_scales(halve, sign)};
   StageBound bound{std::nan("")};
   if (stride == 1) bound = line_bound(re, im, point_count);
   for (int stage = 0; stage < exponent; ++stage) {
@@ -594,7 +772,8 @@ DFTLAB_AVX2 void interleaved_stages(float* re, float* im, int exponent, const fl
                                     const float* sin_table, Real sign) {
   const int32_t point_count = int32_t(1) << exponent;
   constexpr int lanes = interleaved_lines;
-  LineView v{re, im, 1, cos_table, sin_table, sign, Real(halve ? 2 : 1), {}};
+  LineView v{re,   im, 1, cos_table, sin_table, sign, Real(halve ? 2 : 1), {},
+             twiddle_scales(halve, sign)};
   StageBound bound = line_bound(re, im, point_count * lanes);
   const double scale = halve ? 0.5 : 1.0, twiddle_sign = double(sign);
   for (int stage = 0; stage < exponent; ++stage) {

@@ -2,7 +2,8 @@
 // evaluated with 64-bit mantissas: the algorithm written out plainly over
 // bound-checked single-precision arrays is the reference, on many lines of
 // random and of structured values (sums on rounding boundaries, zeros, tiny and
-// huge values), both directions, contiguous and strided.
+// huge values, and the cases the quick rounding check must leave to its second
+// look), both directions, contiguous, strided and interleaved.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -193,6 +194,82 @@ TEST(PerfComplexFft, LinesInterleaveAndComeBack) {
       for (std::ptrdiff_t i = 0; i < pitch; ++i)
         EXPECT_EQ(back[std::size_t(l * pitch + i)],
                   i < np ? grid[std::size_t(l * pitch + i)] : -1.0f);
+  }
+}
+
+// Where the quick rounding check must not pass and quads are taken again:
+// outputs reaching below the smallest normal single or crossing zero, outputs
+// far smaller than the line's largest values (the margin then spans several of
+// their rounding steps), and sums on the halfway points between singles; in a
+// line, a strided line and eight interleaved lines.
+enum class HardKind { near_smallest_normal, far_below_largest, halfway_sums };
+
+float hard_value(HardKind kind, std::mt19937& rng) {
+  std::uniform_real_distribution<float> unit(0.5f, 1.0f);
+  std::uniform_int_distribution<int> pick(0, 15);
+  const float sign = pick(rng) % 2 ? -1.0f : 1.0f;
+  switch (kind) {
+    case HardKind::near_smallest_normal:  // magnitudes 2^-135 .. 2^-110, and zeros
+      return pick(rng) == 0 ? 0.0f : sign * std::ldexp(unit(rng), -110 - pick(rng) - pick(rng) % 10);
+    case HardKind::far_below_largest:  // a few values near 1, the rest near 2^-40
+      return sign * std::ldexp(unit(rng), pick(rng) == 0 ? 0 : -40);
+    case HardKind::halfway_sums: {  // odd singles near 1 and halves of their last place
+      const float odd = 1.0f + std::ldexp(float(2 * pick(rng) + 1), -23);
+      return sign * (pick(rng) < 8 ? odd : std::ldexp(1.0f, -24 - pick(rng) % 3));
+    }
+  }
+  return 0;
+}
+
+TEST(PerfComplexFft, HardRoundingCasesStoreTheSameBits) {
+  std::mt19937 rng(29);
+  constexpr int lanes = interleaved_lines;
+  for (int n : {3, 5, 6, 10, 12}) {
+    const int32_t np = int32_t(1) << n;
+    const BitReversedTwiddles t = twiddles_for(n);
+    for (HardKind kind :
+         {HardKind::near_smallest_normal, HardKind::far_below_largest, HardKind::halfway_sums}) {
+      for (int sign : {forward_sign, inverse_sign}) {
+        const int divisor = stage_divisor_for(sign);
+        std::vector<float> block_re(std::size_t(np * lanes)), block_im(block_re.size());
+        std::vector<Array1<Single>> want_re(lanes), want_im(lanes);
+        for (int l = 0; l < lanes; ++l) {
+          array_dim(want_re[l], 0, np);
+          array_dim(want_im[l], 0, np);
+          // The line contiguous, along a column of stride 3, and in the block.
+          std::vector<float> re(static_cast<std::size_t>(np)), im(re.size());
+          std::vector<float> column_re(static_cast<std::size_t>(3 * np), -9.0f), column_im(column_re);
+          for (int32_t m = 0; m < np; ++m) {
+            const std::size_t i = std::size_t(m);
+            want_re[l](m) = re[i] = column_re[3 * i] = block_re[i * lanes + l] = hard_value(kind, rng);
+            want_im[l](m) = im[i] = column_im[3 * i] = block_im[i * lanes + l] = hard_value(kind, rng);
+          }
+          reference_complex_fft(want_re[l], want_im[l], n, t, sign, divisor);
+          complex_fft_line(re.data(), im.data(), 1, n, t, sign, divisor);
+          complex_fft_line(column_re.data(), column_im.data(), 3, n, t, sign, divisor);
+          for (int32_t m = 0; m < np; ++m) {
+            const std::size_t i = std::size_t(m);
+            const uint32_t want_r = bits(want_re[l](m).get()), want_i = bits(want_im[l](m).get());
+            ASSERT_EQ(bits(re[i]), want_r) << n << " kind " << int(kind) << " re " << m;
+            ASSERT_EQ(bits(im[i]), want_i) << n << " kind " << int(kind) << " im " << m;
+            ASSERT_EQ(bits(column_re[3 * i]), want_r) << n << " column re " << m;
+            ASSERT_EQ(bits(column_im[3 * i]), want_i) << n << " column im " << m;
+            if (m + 1 < np) {
+              ASSERT_EQ(column_re[3 * i + 1], -9.0f);
+            }
+          }
+        }
+        complex_fft_interleaved_lines(block_re.data(), block_im.data(), n, t, sign, divisor);
+        for (int l = 0; l < lanes; ++l)
+          for (int32_t m = 0; m < np; ++m) {
+            const std::size_t i = std::size_t(m) * lanes + std::size_t(l);
+            ASSERT_EQ(bits(block_re[i]), bits(want_re[l](m).get()))
+                << n << " kind " << int(kind) << " line " << l << " re " << m;
+            ASSERT_EQ(bits(block_im[i]), bits(want_im[l](m).get()))
+                << n << " kind " << int(kind) << " line " << l << " im " << m;
+          }
+      }
+    }
   }
 }
 
