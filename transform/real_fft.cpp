@@ -315,10 +315,13 @@ struct RedoLanes {
 // false where any value needs a closer look. out as for inverse_quad below.
 // With `first_lane_sums` lane 0 is J = 0 (c = 1, s = 0): each of its values is
 // the sum of two singles and is taken as it rounds, unchecked.
+// The inputs come as singles: Dr and Di are their single-precision difference
+// and sum, which round the exact values as the double ones do.
 template <bool first_lane_sums = false>
 DFTLAB_AVX2 __attribute__((always_inline)) inline bool inverse_quad_bounded(
-    __m256d c1, __m256d s1, __m256d c3, __m256d s3, __m256d c, __m256d s,
+    __m128 c1_single, __m128 s1_single, __m128 c3, __m128 s3, __m256d c, __m256d s,
     const StageBound& stage, __m128* out) {
+  const __m256d c1 = _mm256_cvtps_pd(c1_single), s1 = _mm256_cvtps_pd(s1_single);
   const __m128i sum_lane = _mm_setr_epi32(-1, 0, 0, 0);
   __m128i fits = _mm_set1_epi32(-1);
   const auto settled = [&](__m256d value, __m256d margin) DFTLAB_AVX2 {
@@ -326,8 +329,8 @@ DFTLAB_AVX2 __attribute__((always_inline)) inline bool inverse_quad_bounded(
     if (!first_lane_sums) return low;
     return _mm_blendv_ps(low, round_single(value), _mm_castsi128_ps(sum_lane));
   };
-  const __m256d dr = _mm256_cvtps_pd(round_single(_mm256_sub_pd(c1, c3)));
-  const __m256d di = _mm256_cvtps_pd(round_single(_mm256_add_pd(s1, s3)));
+  const __m256d dr = _mm256_cvtps_pd(_mm_sub_ps(c1_single, c3));
+  const __m256d di = _mm256_cvtps_pd(_mm_add_ps(s1_single, s3));
   const __m256d br_value = _mm256_add_pd(_mm256_mul_pd(c, dr), _mm256_mul_pd(s, di));
   const __m256d bi_value = _mm256_sub_pd(_mm256_mul_pd(c, di), _mm256_mul_pd(s, dr));
   const __m128 br = settled(br_value, stage.inverse_b);
@@ -360,7 +363,10 @@ template <bool exact_products>
 DFTLAB_AVX2 __attribute__((always_inline)) inline bool inverse_quad(__m256d c1, __m256d s1, __m256d c3, __m256d s3, __m256d c,
                                      __m256d s, bool sums, const StageBound& stage, __m128* out, RedoLanes& redo) {
   redo = {};
-  if (stage.bounded && !sums && inverse_quad_bounded(c1, s1, c3, s3, c, s, stage, out)) return true;
+  if (stage.bounded && !sums &&
+      inverse_quad_bounded(round_single(c1), round_single(s1), round_single(c3), round_single(s3),
+                           c, s, stage, out))
+    return true;
   const __m256d two = _mm256_set1_pd(2.0);
   const __m256d first_sum = _mm256_add_pd(_mm256_mul_pd(two, magnitude(c1)),
                                           _mm256_mul_pd(two, magnitude(s1)));
@@ -590,9 +596,11 @@ DFTLAB_AVX2 inline void scatter(float* v, const int* at, __m128 x) {
 DFTLAB_AVX2 inline __m256d contiguous(const float* v) { return _mm256_cvtps_pd(_mm_loadu_ps(v)); }
 
 // Four values ending at v[0], last first.
-DFTLAB_AVX2 inline __m256d reversed(const float* v) {
-  return _mm256_cvtps_pd(_mm_shuffle_ps(_mm_loadu_ps(v - 3), _mm_loadu_ps(v - 3), _MM_SHUFFLE(0, 1, 2, 3)));
+DFTLAB_AVX2 inline __m128 reversed_singles(const float* v) {
+  return _mm_shuffle_ps(_mm_loadu_ps(v - 3), _mm_loadu_ps(v - 3), _MM_SHUFFLE(0, 1, 2, 3));
 }
+
+DFTLAB_AVX2 inline __m256d reversed(const float* v) { return _mm256_cvtps_pd(reversed_singles(v)); }
 
 DFTLAB_AVX2 inline void store_reversed(float* v, __m128 x) {
   _mm_storeu_ps(v - 3, _mm_shuffle_ps(x, x, _MM_SHUFFLE(0, 1, 2, 3)));
@@ -686,10 +694,10 @@ DFTLAB_AVX2 void short_block_stage(float* C, float* S, const PointCount& p, int 
       else
         // (at J = h/2 the new S(i1) is of the size of the roundings: its own quad)
         done = bound.bounded &&
-               (j == 0       ? inverse_quad_bounded<true>(x1, y1, x2, y2, cj, sj, bound, out)
+               (j == 0       ? inverse_quad_bounded<true>(c[i1], s[i1], c[i3], s[i3], cj, sj, bound, out)
                 : j == h / 2 ? quarter.usable && inverse_quarter_quad<Source::exact_products>(
                                                      x1, y1, cj, sj, quarter, out)
-                             : inverse_quad_bounded(x1, y1, x2, y2, cj, sj, bound, out));
+                             : inverse_quad_bounded(c[i1], s[i1], c[i3], s[i3], cj, sj, bound, out));
       if (!done) done = closer_look(j, out);
       if (!done) {
         store();
@@ -935,12 +943,12 @@ DFTLAB_AVX2 void vector_stage(float* C, float* S, const PointCount& p, int stage
         store_reversed(c_block + h - j, out[3]);
       } else {
         const bool settled =
-            j == 0 ? inverse_quad_bounded<true>(contiguous(c_block), contiguous(s_block),
-                                                reversed(c_block + h), reversed(s_block + h), c,
-                                                s, bound, out)
-                   : inverse_quad_bounded(contiguous(c_block + j), contiguous(s_block + j),
-                                          reversed(c_block + h - j), reversed(s_block + h - j),
-                                          c, s, bound, out);
+            j == 0 ? inverse_quad_bounded<true>(_mm_loadu_ps(c_block), _mm_loadu_ps(s_block),
+                                                reversed_singles(c_block + h),
+                                                reversed_singles(s_block + h), c, s, bound, out)
+                   : inverse_quad_bounded(_mm_loadu_ps(c_block + j), _mm_loadu_ps(s_block + j),
+                                          reversed_singles(c_block + h - j),
+                                          reversed_singles(s_block + h - j), c, s, bound, out);
         if (!settled) {
           slow_quad(block, j);
           continue;
