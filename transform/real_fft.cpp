@@ -116,6 +116,9 @@ namespace {
 using vector_unit::all_lanes;
 using vector_unit::checked;
 using vector_unit::magnitude;
+using vector_unit::rounding_margin;
+using vector_unit::rounding_spread;
+using vector_unit::rounding_told;
 using vector_unit::two_sum_error;
 using vector_unit::zero_lanes;
 
@@ -151,10 +154,10 @@ DFTLAB_AVX2 inline StageBound stage_bound_of(double most, bool numbers) {
   StageBound b;
   b.most = most;
   b.bounded = numbers && 8 * most < 0x1.fffff0p127;
-  b.forward = _mm256_set1_pd(0x1p-47 * 2.5 * most);
-  b.forward_half = _mm256_set1_pd(0x1p-48 * 2.5 * most);
-  b.inverse_b = _mm256_set1_pd(0x1p-47 * 2.9 * most);
-  b.inverse_a = _mm256_set1_pd(0x1p-47 * 6.2 * most);
+  b.forward = rounding_margin(_mm256_set1_pd(0x1p-47 * 2.5 * most));
+  b.forward_half = rounding_margin(_mm256_set1_pd(0x1p-48 * 2.5 * most));
+  b.inverse_b = rounding_margin(_mm256_set1_pd(0x1p-47 * 2.9 * most));
+  b.inverse_a = rounding_margin(_mm256_set1_pd(0x1p-47 * 6.2 * most));
   return b;
 }
 
@@ -253,15 +256,13 @@ DFTLAB_AVX2 __attribute__((always_inline)) inline bool forward_quad_bounded(
     __m256d c1, __m256d s1, __m256d c2, __m256d s2, __m256d c, __m256d s,
     const StageBound& stage, __m128* out) {
   const ForwardValues v = forward_values(c1, s1, c2, s2, c, s);
-  __m128i fits = _mm_set1_epi32(-1);
-  out[0] = checked(v.s3, stage.forward_half, fits);
-  const __m128 t1 = checked(v.t1, stage.forward, fits);
-  const __m128 t2 = checked(v.t2, stage.forward, fits);
-  const __m128 t3 = checked(v.t3, stage.forward, fits);
-  out[1] = halved(t1);
-  out[2] = halved(t2);
-  out[3] = halved(t3);
-  return all_lanes(fits);
+  out[0] = round_single(v.s3);
+  out[1] = halved(round_single(v.t1));
+  out[2] = halved(round_single(v.t2));
+  out[3] = halved(round_single(v.t3));
+  return rounding_told(_mm256_or_si256(
+      _mm256_or_si256(rounding_spread(v.s3, stage.forward_half), rounding_spread(v.t1, stage.forward)),
+      _mm256_or_si256(rounding_spread(v.t2, stage.forward), rounding_spread(v.t3, stage.forward))));
 }
 
 // Four forward butterflies, first with the stage's margins where it has them,
@@ -322,19 +323,11 @@ DFTLAB_AVX2 __attribute__((always_inline)) inline bool inverse_quad_bounded(
     __m128 c1_single, __m128 s1_single, __m128 c3, __m128 s3, __m256d c, __m256d s,
     const StageBound& stage, __m128* out) {
   const __m256d c1 = _mm256_cvtps_pd(c1_single), s1 = _mm256_cvtps_pd(s1_single);
-  const __m128i sum_lane = _mm_setr_epi32(-1, 0, 0, 0);
-  __m128i fits = _mm_set1_epi32(-1);
-  const auto settled = [&](__m256d value, __m256d margin) DFTLAB_AVX2 {
-    const __m128 low = checked(value, margin, fits);
-    if (!first_lane_sums) return low;
-    return _mm_blendv_ps(low, round_single(value), _mm_castsi128_ps(sum_lane));
-  };
   const __m256d dr = _mm256_cvtps_pd(_mm_sub_ps(c1_single, c3));
   const __m256d di = _mm256_cvtps_pd(_mm_add_ps(s1_single, s3));
   const __m256d br_value = _mm256_add_pd(_mm256_mul_pd(c, dr), _mm256_mul_pd(s, di));
   const __m256d bi_value = _mm256_sub_pd(_mm256_mul_pd(c, di), _mm256_mul_pd(s, dr));
-  const __m128 br = settled(br_value, stage.inverse_b);
-  const __m128 bi = settled(bi_value, stage.inverse_b);
+  const __m128 br = round_single(br_value), bi = round_single(bi_value);
   const __m256d brd = _mm256_cvtps_pd(br), bid = _mm256_cvtps_pd(bi);
   const __m256d two = _mm256_set1_pd(2.0);
   const __m256d two_c1 = _mm256_mul_pd(two, c1), two_s1 = _mm256_mul_pd(two, s1);
@@ -342,12 +335,17 @@ DFTLAB_AVX2 __attribute__((always_inline)) inline bool inverse_quad_bounded(
       _mm256_add_pd(_mm256_sub_pd(two_c1, _mm256_mul_pd(c, brd)), _mm256_mul_pd(s, bid));
   const __m256d s1_value =
       _mm256_sub_pd(_mm256_sub_pd(two_s1, _mm256_mul_pd(s, brd)), _mm256_mul_pd(c, bid));
-  out[0] = settled(s1_value, stage.inverse_a);
+  out[0] = round_single(s1_value);
   out[1] = br;
   out[2] = bi;
-  out[3] = settled(ar_value, stage.inverse_a);
-  if (first_lane_sums) fits = _mm_or_si128(fits, sum_lane);
-  return all_lanes(fits);
+  out[3] = round_single(ar_value);
+  __m256i spreads = _mm256_or_si256(
+      _mm256_or_si256(rounding_spread(br_value, stage.inverse_b),
+                      rounding_spread(bi_value, stage.inverse_b)),
+      _mm256_or_si256(rounding_spread(s1_value, stage.inverse_a),
+                      rounding_spread(ar_value, stage.inverse_a)));
+  if (first_lane_sums) spreads = _mm256_and_si256(spreads, _mm256_setr_epi64x(0, -1, -1, -1));
+  return rounding_told(spreads);
 }
 
 // Four inverse butterflies from C(i1), S(i1), C(i3), S(i3) with twiddles (c, s);

@@ -7,6 +7,8 @@
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
+
+#include <cstdint>
 #define DFTLAB_VECTOR_UNIT 1
 #define DFTLAB_AVX2 __attribute__((target("avx2,fma")))
 
@@ -26,6 +28,32 @@ DFTLAB_AVX2 inline __m128 checked(__m256d value, __m256d margin, __m128i& fits) 
   const __m128 high = _mm256_cvtpd_ps(_mm256_add_pd(value, margin));
   fits = _mm_and_si128(fits, _mm_cmpeq_epi32(_mm_castps_si128(low), _mm_castps_si128(high)));
   return low;
+}
+
+// The same question without a conversion. In the bits of a double (as an
+// integer, sign aside) the singles of normal size are the multiples of 2^29,
+// and the points halfway between neighbours lie 2^28 past them, alike from one
+// exponent to the next; so when value - margin and value + margin, less 2^28,
+// agree in their bits from bit 29 up (sign included), no such point lies
+// between them. The margin is taken as at least 2^-126 (rounding_margin), so a
+// range that reaches below the normal singles, whose halfway points lie
+// elsewhere, spans zero or one of those points and does not pass.
+DFTLAB_AVX2 inline __m256d rounding_margin(__m256d margin) {
+  return _mm256_max_pd(margin, _mm256_set1_pd(0x1p-126));
+}
+
+// The bits in which the two ends differ: none from bit 29 up where `value`
+// and everything within `wide` (a rounding_margin) round to one single.
+DFTLAB_AVX2 inline __m256i rounding_spread(__m256d value, __m256d wide) {
+  const __m256i halfway = _mm256_set1_epi64x(int64_t(1) << 28);
+  const __m256i low = _mm256_sub_epi64(_mm256_castpd_si256(_mm256_sub_pd(value, wide)), halfway);
+  const __m256i high = _mm256_sub_epi64(_mm256_castpd_si256(_mm256_add_pd(value, wide)), halfway);
+  return _mm256_xor_si256(low, high);
+}
+
+// Whether the spreads (or-ed together) leave every value to one single.
+DFTLAB_AVX2 inline bool rounding_told(__m256i spreads) {
+  return _mm256_testz_si256(spreads, _mm256_set1_epi64x(~((int64_t(1) << 29) - 1))) != 0;
 }
 
 DFTLAB_AVX2 inline bool all_lanes(__m128i fits) { return _mm_movemask_ps(_mm_castsi128_ps(fits)) == 0xF; }
