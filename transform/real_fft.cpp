@@ -265,6 +265,21 @@ DFTLAB_AVX2 __attribute__((always_inline)) inline bool forward_quad_bounded(
       _mm256_or_si256(rounding_spread(v.t2, stage.forward), rounding_spread(v.t3, stage.forward))));
 }
 
+// Four forward butterflies of J = 0 (c = 1, s = 0) in a bounded stage: every
+// value is the sum of two singles (halved), which rounds alike in both
+// precisions; nothing to check.
+DFTLAB_AVX2 __attribute__((always_inline)) inline bool forward_sums(__m256d c1, __m256d s1,
+                                                                    __m256d c2, __m256d s2,
+                                                                    __m128* out) {
+  const ForwardValues v =
+      forward_values(c1, s1, c2, s2, _mm256_set1_pd(1.0), _mm256_setzero_pd());
+  out[0] = round_single(v.s3);
+  out[1] = halved(round_single(v.t1));
+  out[2] = halved(round_single(v.t2));
+  out[3] = halved(round_single(v.t3));
+  return true;
+}
+
 // Four forward butterflies, first with the stage's margins where it has them,
 // then with the quad's own; false: redo them with 64-bit mantissas.
 DFTLAB_AVX2 __attribute__((always_inline)) inline bool forward_quad(
@@ -314,11 +329,11 @@ struct RedoLanes {
 
 // Four inverse butterflies of a bounded stage with the stage's margins only;
 // false where any value needs a closer look. out as for inverse_quad below.
-// With `first_lane_sums` lane 0 is J = 0 (c = 1, s = 0): each of its values is
-// the sum of two singles and is taken as it rounds, unchecked.
+// The lanes in `sum_lanes` (bits 0..3) are of J = 0 (c = 1, s = 0): each of
+// their values is the sum of two singles and is taken as it rounds, unchecked.
 // The inputs come as singles: Dr and Di are their single-precision difference
 // and sum, which round the exact values as the double ones do.
-template <bool first_lane_sums = false>
+template <int sum_lanes = 0>
 DFTLAB_AVX2 __attribute__((always_inline)) inline bool inverse_quad_bounded(
     __m128 c1_single, __m128 s1_single, __m128 c3, __m128 s3, __m256d c, __m256d s,
     const StageBound& stage, __m128* out) {
@@ -344,7 +359,10 @@ DFTLAB_AVX2 __attribute__((always_inline)) inline bool inverse_quad_bounded(
                       rounding_spread(bi_value, stage.inverse_b)),
       _mm256_or_si256(rounding_spread(s1_value, stage.inverse_a),
                       rounding_spread(ar_value, stage.inverse_a)));
-  if (first_lane_sums) spreads = _mm256_and_si256(spreads, _mm256_setr_epi64x(0, -1, -1, -1));
+  if (sum_lanes == 0xF) return true;
+  if (sum_lanes != 0)
+    spreads = _mm256_and_si256(spreads, _mm256_setr_epi64x(sum_lanes & 1 ? 0 : -1, sum_lanes & 2 ? 0 : -1,
+                                                           sum_lanes & 4 ? 0 : -1, sum_lanes & 8 ? 0 : -1));
   return rounding_told(spreads);
 }
 
@@ -688,11 +706,12 @@ DFTLAB_AVX2 void short_block_stage(float* C, float* S, const PointCount& p, int 
       const __m256d y2 = _mm256_cvtps_pd(forward ? s[i2] : s[i3]);
       bool done;
       if (forward)
-        done = j != 0 && bound.bounded && forward_quad_bounded(x1, y1, x2, y2, cj, sj, bound, out);
+        done = bound.bounded && (j == 0 ? forward_sums(x1, y1, x2, y2, out)
+                                        : forward_quad_bounded(x1, y1, x2, y2, cj, sj, bound, out));
       else
         // (at J = h/2 the new S(i1) is of the size of the roundings: its own quad)
         done = bound.bounded &&
-               (j == 0       ? inverse_quad_bounded<true>(c[i1], s[i1], c[i3], s[i3], cj, sj, bound, out)
+               (j == 0       ? inverse_quad_bounded<0xF>(c[i1], s[i1], c[i3], s[i3], cj, sj, bound, out)
                 : j == h / 2 ? quarter.usable && inverse_quarter_quad<Source::exact_products>(
                                                      x1, y1, cj, sj, quarter, out)
                              : inverse_quad_bounded(c[i1], s[i1], c[i3], s[i3], cj, sj, bound, out));
@@ -941,7 +960,7 @@ DFTLAB_AVX2 void vector_stage(float* C, float* S, const PointCount& p, int stage
         store_reversed(c_block + h - j, out[3]);
       } else {
         const bool settled =
-            j == 0 ? inverse_quad_bounded<true>(_mm_loadu_ps(c_block), _mm_loadu_ps(s_block),
+            j == 0 ? inverse_quad_bounded<1>(_mm_loadu_ps(c_block), _mm_loadu_ps(s_block),
                                                 reversed_singles(c_block + h),
                                                 reversed_singles(s_block + h), c, s, bound, out)
                    : inverse_quad_bounded(_mm_loadu_ps(c_block + j), _mm_loadu_ps(s_block + j),
