@@ -280,6 +280,20 @@ DFTLAB_AVX2 __attribute__((always_inline)) inline bool forward_sums(__m256d c1, 
   return true;
 }
 
+// Four forward butterflies of J = h/2 in a bounded stage: there i3 = i1, so
+// only S(i1) = t2 / 2 and C(i1) = t3 / 2 are kept (out[0] and out[1], which
+// they overwrite, get the same values). False where the check cannot tell.
+DFTLAB_AVX2 __attribute__((always_inline)) inline bool forward_half_quad(
+    __m256d c1, __m256d s1, __m256d c2, __m256d s2, __m256d c, __m256d s,
+    const StageBound& stage, __m128* out) {
+  const __m256d t2 = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(s, c2), s1), _mm256_mul_pd(c, s2));
+  const __m256d t3 = _mm256_add_pd(_mm256_sub_pd(c1, _mm256_mul_pd(c, c2)), _mm256_mul_pd(s, s2));
+  out[0] = out[2] = halved(round_single(t2));
+  out[1] = out[3] = halved(round_single(t3));
+  return rounding_told(
+      _mm256_or_si256(rounding_spread(t2, stage.forward), rounding_spread(t3, stage.forward)));
+}
+
 // Four forward butterflies, first with the stage's margins where it has them,
 // then with the quad's own; false: redo them with 64-bit mantissas.
 DFTLAB_AVX2 __attribute__((always_inline)) inline bool forward_quad(
@@ -706,8 +720,10 @@ DFTLAB_AVX2 void short_block_stage(float* C, float* S, const PointCount& p, int 
       const __m256d y2 = _mm256_cvtps_pd(forward ? s[i2] : s[i3]);
       bool done;
       if (forward)
-        done = bound.bounded && (j == 0 ? forward_sums(x1, y1, x2, y2, out)
-                                        : forward_quad_bounded(x1, y1, x2, y2, cj, sj, bound, out));
+        done = bound.bounded &&
+               (j == 0       ? forward_sums(x1, y1, x2, y2, out)
+                : j == h / 2 ? forward_half_quad(x1, y1, x2, y2, cj, sj, bound, out)
+                             : forward_quad_bounded(x1, y1, x2, y2, cj, sj, bound, out));
       else
         // (at J = h/2 the new S(i1) is of the size of the roundings: its own quad)
         done = bound.bounded &&
