@@ -765,8 +765,9 @@ DFTLAB_AVX2 void vector_stages(float* re, float* im, std::ptrdiff_t stride, int 
 }
 
 // Eight interleaved lines (value n of line l at 8 n + l): every butterfly of a
-// stage takes the same twiddle pair in all eight, so each position's lanes
-// 0-3 and 4-7 form two quads, at every stage alike.
+// stage takes the same twiddle pair in all eight, so each stage is a wide
+// stage of the block taken as one line of 8 NP values whose blocks and halves
+// are eight times as long.
 template <bool halve>
 DFTLAB_AVX2 void interleaved_stages(float* re, float* im, int exponent, const float* cos_table,
                                     const float* sin_table, Real sign) {
@@ -775,39 +776,10 @@ DFTLAB_AVX2 void interleaved_stages(float* re, float* im, int exponent, const fl
   LineView v{re,   im, 1, cos_table, sin_table, sign, Real(halve ? 2 : 1), {},
              twiddle_scales(halve, sign)};
   StageBound bound = line_bound(re, im, point_count * lanes);
-  const double scale = halve ? 0.5 : 1.0, twiddle_sign = double(sign);
   for (int stage = 0; stage < exponent; ++stage) {
     const int32_t half = (point_count >> stage) / 2;
     v.margin = bound.margin();
-    int32_t k = 0;
-    for (int32_t block = 0; block < point_count; block += 2 * half, k += 2) {
-      const bool sums = plain_twiddle(cos_table[k], sin_table[k]) &&
-                        plain_twiddle(cos_table[k + 1], sin_table[k + 1]);
-      const QuadTwiddles w{_mm256_set1_pd(cos_table[k] * scale),
-                           _mm256_set1_pd(sin_table[k] * twiddle_sign * scale),
-                           _mm256_set1_pd(cos_table[k + 1] * scale),
-                           _mm256_set1_pd(sin_table[k + 1] * twiddle_sign * scale)};
-      for (int32_t i = block; i < block + half; ++i) {
-        for (int32_t first_lane = 0; first_lane < lanes; first_lane += 4) {
-          const std::ptrdiff_t a = std::ptrdiff_t(i) * lanes + first_lane;
-          const std::ptrdiff_t b = a + std::ptrdiff_t(half) * lanes;
-          const Quad q{widen<halve>(_mm_loadu_ps(re + a)), widen<halve>(_mm_loadu_ps(im + a)),
-                       _mm256_cvtps_pd(_mm_loadu_ps(re + b)),
-                       _mm256_cvtps_pd(_mm_loadu_ps(im + b))};
-          QuadResult r;
-          if (quad_butterflies(q, w, r, v.margin, sums)) {
-            _mm_storeu_ps(re + a, r.re_a);
-            _mm_storeu_ps(im + a, r.im_a);
-            _mm_storeu_ps(re + b, r.re_b);
-            _mm_storeu_ps(im + b, r.im_b);
-          } else {
-            for (int l = 0; l < 4; ++l)
-              exact_butterfly(re, im, a + l, b + l, cos_table[k], sin_table[k],
-                              cos_table[k + 1], sin_table[k + 1], sign, v.divisor);
-          }
-        }
-      }
-    }
+    contiguous_wide_stage<halve>(v, point_count * lanes, half * lanes);
     bound.next_stage(halve);
   }
 }
