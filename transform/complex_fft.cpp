@@ -187,8 +187,8 @@ DFTLAB_AVX2 __attribute__((always_inline)) inline bool rounds_alike(__m256d w, _
 // The four butterflies of `q` (inputs already scaled) within `margin` of their
 // 64-bit-mantissa values, `wide` being check_margin(margin); false when the
 // check cannot tell for some output (quad_within then takes its second look).
-// With `sums`, every twiddle is 0 or 1 in one part and -1 or 1 in
-// the other, so each output is the sum of two singles (and an exact zero): its
+// With `sums`, every twiddle is 0 or 1 in one part and -1 or 1 in the other,
+// so each output is the sum of two singles (and an exact zero): its
 // double value rounds to the same single as its exact value, as does its
 // 64-bit-mantissa value (both carry more than 2 x 24 + 2 bits), and no bound
 // check is needed.
@@ -203,12 +203,8 @@ DFTLAB_AVX2 __attribute__((always_inline)) inline bool quad_told(const Quad& q,
       _mm256_fnmadd_pd(q.im_b, w.s_bottom, _mm256_fmadd_pd(q.re_b, w.c_bottom, q.re_a));
   const __m256d im_b =
       _mm256_fmadd_pd(q.im_b, w.c_bottom, _mm256_fmadd_pd(q.re_b, w.s_bottom, q.im_a));
-  if (sums) {
-    r = {_mm256_cvtpd_ps(re_a), _mm256_cvtpd_ps(im_a), _mm256_cvtpd_ps(re_b), _mm256_cvtpd_ps(im_b)};
-    return true;
-  }
   r = {_mm256_cvtpd_ps(re_a), _mm256_cvtpd_ps(im_a), _mm256_cvtpd_ps(re_b), _mm256_cvtpd_ps(im_b)};
-  return rounds_alike(re_a, im_a, re_b, im_b, wide);
+  return sums || rounds_alike(re_a, im_a, re_b, im_b, wide);
 }
 
 // quad_told with the second look where the check does not tell.
