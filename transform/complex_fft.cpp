@@ -352,16 +352,17 @@ __attribute__((noinline)) DFTLAB_AVX2 void redo_wide_quad(const LineView& v, int
 // Two neighbouring quads of a wide stage's block (from a and a + 4), stored
 // when both checks tell, else each taken again.
 template <bool halve>
-DFTLAB_AVX2 __attribute__((always_inline)) inline void wide_quads(const LineView& v, int32_t a,
+DFTLAB_AVX2 __attribute__((always_inline)) inline void wide_quads(const LineView& v, float* re,
+                                                                  float* im, int32_t a,
                                                                   int32_t half, int32_t k,
                                                                   const QuadTwiddles& w,
                                                                   __m256d margin) {
   QuadResult r0, r1;
-  const bool told0 = quad_told(load_quad<halve>(v.re, v.im, a, a + half), w, margin, r0);
-  const bool told1 = quad_told(load_quad<halve>(v.re, v.im, a + 4, a + 4 + half), w, margin, r1);
+  const bool told0 = quad_told(load_quad<halve>(re, im, a, a + half), w, margin, r0);
+  const bool told1 = quad_told(load_quad<halve>(re, im, a + 4, a + 4 + half), w, margin, r1);
   if (told0 && told1) {
-    store_quad(v.re, v.im, a, a + half, r0);
-    store_quad(v.re, v.im, a + 4, a + 4 + half, r1);
+    store_quad(re, im, a, a + half, r0);
+    store_quad(re, im, a + 4, a + 4 + half, r1);
   } else {
     redo_wide_quad<halve>(v, a, a + half, k, false);
     redo_wide_quad<halve>(v, a + 4, a + 4 + half, k, false);
@@ -392,7 +393,8 @@ DFTLAB_AVX2 __attribute__((always_inline)) inline void wide_block(const LineView
       store_quad(re, im, a, a + half, r);
     }
   } else if (paired) {
-    for (int32_t a = block; a < block + half; a += 8) wide_quads<halve>(v, a, half, k, w, margin);
+    for (int32_t a = block; a < block + half; a += 8)
+      wide_quads<halve>(v, re, im, a, half, k, w, margin);
   } else {
     for (int32_t a = block; a < block + half; a += 4)
       redo_wide_quad<halve>(v, a, a + half, k, sums);
@@ -408,6 +410,8 @@ DFTLAB_AVX2 void contiguous_wide_stage(const LineView& v, int32_t point_count, i
   for (; block < point_count && (k < 4 || !paired); block += 2 * half, k += 2)
     wide_block<halve>(v, block, half, k);
   const __m256d margin = check_margin(v.margin.stage_margin);
+  float* const re = v.re;  // held here: the stores could alias the view, as far as the compiler knows
+  float* const im = v.im;
   // Each block's twiddles are made while the block before is transformed, so
   // that their loads and conversions stay off the path the checks wait on.
   if (block >= point_count) return;
@@ -416,7 +420,7 @@ DFTLAB_AVX2 void contiguous_wide_stage(const LineView& v, int32_t point_count, i
     const QuadTwiddles current = w;
     if (block + 2 * half < point_count) w = pair_twiddles(v, k + 2);
     for (int32_t a = block; a < block + half; a += 8)
-      wide_quads<halve>(v, a, half, k, current, margin);
+      wide_quads<halve>(v, re, im, a, half, k, current, margin);
   }
 }
 
