@@ -265,19 +265,28 @@ DFTLAB_AVX2 __attribute__((always_inline)) inline bool forward_quad_bounded(
       _mm256_or_si256(rounding_spread(v.t2, stage.forward), rounding_spread(v.t3, stage.forward))));
 }
 
-// Four forward butterflies of J = 0 (c = 1, s = 0) in a bounded stage: every
-// value is the sum of two singles (halved), which rounds alike in both
-// precisions; nothing to check.
-DFTLAB_AVX2 __attribute__((always_inline)) inline bool forward_sums(__m256d c1, __m256d s1,
-                                                                    __m256d c2, __m256d s2,
-                                                                    __m128* out) {
-  const ForwardValues v =
-      forward_values(c1, s1, c2, s2, _mm256_set1_pd(1.0), _mm256_setzero_pd());
-  out[0] = round_single(v.s3);
-  out[1] = halved(round_single(v.t1));
-  out[2] = halved(round_single(v.t2));
-  out[3] = halved(round_single(v.t3));
-  return true;
+// Four butterflies of J = 0 (c = 1, s = 0) in a bounded stage, in single
+// precision: every value is the sum of two singles (halved where the forward
+// halves), which rounds alike in single precision, double and 64-bit
+// mantissas; the products with 0 keep the signs of zero the twiddles give. The
+// operations are those of the butterflies one by one.
+DFTLAB_AVX2 inline void forward_sums(__m128 c1, __m128 s1, __m128 c2, __m128 s2, __m128* out) {
+  const __m128 zero = _mm_setzero_ps(), half = _mm_set1_ps(0.5f);
+  out[0] = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(zero, c2), _mm_sub_ps(s2, s1)), half);
+  out[1] = _mm_mul_ps(_mm_add_ps(_mm_sub_ps(c2, _mm_mul_ps(zero, s2)), c1), half);
+  out[2] = _mm_mul_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(zero, c2), s1), s2), half);
+  out[3] = _mm_mul_ps(_mm_add_ps(_mm_sub_ps(c1, c2), _mm_mul_ps(zero, s2)), half);
+}
+
+DFTLAB_AVX2 inline void inverse_sums(__m128 c1, __m128 s1, __m128 c3, __m128 s3, __m128* out) {
+  const __m128 zero = _mm_setzero_ps();
+  const __m128 dr = _mm_sub_ps(c1, c3), di = _mm_add_ps(s1, s3);
+  const __m128 br = _mm_add_ps(dr, _mm_mul_ps(zero, di));
+  const __m128 bi = _mm_sub_ps(di, _mm_mul_ps(zero, dr));
+  out[0] = _mm_sub_ps(_mm_sub_ps(_mm_add_ps(s1, s1), _mm_mul_ps(zero, br)), bi);
+  out[1] = br;
+  out[2] = bi;
+  out[3] = _mm_add_ps(_mm_sub_ps(_mm_add_ps(c1, c1), br), _mm_mul_ps(zero, bi));
 }
 
 // Four forward butterflies of J = h/2 in a bounded stage: there i3 = i1, so
@@ -343,11 +352,11 @@ struct RedoLanes {
 
 // Four inverse butterflies of a bounded stage with the stage's margins only;
 // false where any value needs a closer look. out as for inverse_quad below.
-// The lanes in `sum_lanes` (bits 0..3) are of J = 0 (c = 1, s = 0): each of
-// their values is the sum of two singles and is taken as it rounds, unchecked.
+// With `first_lane_sums` lane 0 is J = 0 (c = 1, s = 0): each of its values is
+// the sum of two singles and is taken as it rounds, unchecked.
 // The inputs come as singles: Dr and Di are their single-precision difference
 // and sum, which round the exact values as the double ones do.
-template <int sum_lanes = 0>
+template <bool first_lane_sums = false>
 DFTLAB_AVX2 __attribute__((always_inline)) inline bool inverse_quad_bounded(
     __m128 c1_single, __m128 s1_single, __m128 c3, __m128 s3, __m256d c, __m256d s,
     const StageBound& stage, __m128* out) {
@@ -373,10 +382,7 @@ DFTLAB_AVX2 __attribute__((always_inline)) inline bool inverse_quad_bounded(
                       rounding_spread(bi_value, stage.inverse_b)),
       _mm256_or_si256(rounding_spread(s1_value, stage.inverse_a),
                       rounding_spread(ar_value, stage.inverse_a)));
-  if (sum_lanes == 0xF) return true;
-  if (sum_lanes != 0)
-    spreads = _mm256_and_si256(spreads, _mm256_setr_epi64x(sum_lanes & 1 ? 0 : -1, sum_lanes & 2 ? 0 : -1,
-                                                           sum_lanes & 4 ? 0 : -1, sum_lanes & 8 ? 0 : -1));
+  if (first_lane_sums) spreads = _mm256_and_si256(spreads, _mm256_setr_epi64x(0, -1, -1, -1));
   return rounding_told(spreads);
 }
 
@@ -613,8 +619,12 @@ DFTLAB_AVX2 void redo_inverse_lanes(const float* C, const float* S, const int* i
   out[3] = _mm_load_ps(ar);
 }
 
+DFTLAB_AVX2 inline __m128 gather_singles(const float* v, const int* at) {
+  return _mm_setr_ps(v[at[0]], v[at[1]], v[at[2]], v[at[3]]);
+}
+
 DFTLAB_AVX2 inline __m256d gather(const float* v, const int* at) {
-  return _mm256_cvtps_pd(_mm_setr_ps(v[at[0]], v[at[1]], v[at[2]], v[at[3]]));
+  return _mm256_cvtps_pd(gather_singles(v, at));
 }
 
 DFTLAB_AVX2 inline void scatter(float* v, const int* at, __m128 x) {
@@ -721,13 +731,13 @@ DFTLAB_AVX2 void short_block_stage(float* C, float* S, const PointCount& p, int 
       bool done;
       if (forward)
         done = bound.bounded &&
-               (j == 0       ? forward_sums(x1, y1, x2, y2, out)
+               (j == 0       ? (forward_sums(c[i1], s[i1], c[i2], s[i2], out), true)
                 : j == h / 2 ? forward_half_quad(x1, y1, x2, y2, cj, sj, bound, out)
                              : forward_quad_bounded(x1, y1, x2, y2, cj, sj, bound, out));
       else
         // (at J = h/2 the new S(i1) is of the size of the roundings: its own quad)
         done = bound.bounded &&
-               (j == 0       ? inverse_quad_bounded<0xF>(c[i1], s[i1], c[i3], s[i3], cj, sj, bound, out)
+               (j == 0       ? (inverse_sums(c[i1], s[i1], c[i3], s[i3], out), true)
                 : j == h / 2 ? quarter.usable && inverse_quarter_quad<Source::exact_products>(
                                                      x1, y1, cj, sj, quarter, out)
                              : inverse_quad_bounded(c[i1], s[i1], c[i3], s[i3], cj, sj, bound, out));
@@ -782,6 +792,67 @@ DFTLAB_AVX2 void fill_twiddle_rows(const Source& twiddles, const PointCount& p, 
     row_c[j] = w.c;
     row_s[j] = w.s;
   }
+}
+
+// The forward stage of blocks of 4 (stage 1), where every S is +0 on entry,
+// four blocks at a time. Then J = 0 stores C(0) = (C(0) + C(2)) / 2,
+// C(2) = ((C(0) - C(2)) + 0) / 2 and S(0) = S(2) = +0, and J = 1 (i3 = i1,
+// the pair of J = h/2: s within 2^-26 of 1) stores S(1) = (s C(3) + 0) / 2,
+// which is (C(3) + 0) / 2 as s C(3) rounds to C(3), and
+// C(1) = ((C(1) - c C(3)) + 0) / 2, checked as everywhere. Sums of two
+// singles round alike in single precision, double and 64-bit mantissas.
+// False (nothing stored) for the blocks whose check cannot tell.
+template <typename Source>
+DFTLAB_AVX2 void first_forward_stage(float* C, float* S, const PointCount& p,
+                                     const Source& twiddles, const StageBound& bound) {
+  const int blocks = p.n / 4;
+  const DoublePair w = twiddles.pair(twiddle_index(1, 1, p));
+  const __m256d c = _mm256_set1_pd(w.c);
+  const __m128 zero = _mm_setzero_ps(), half = _mm_set1_ps(0.5f);
+  const EvaluatedTwiddle::Pair exact_one = twiddles.exact(0), exact_quarter = twiddles.exact(twiddle_index(1, 1, p));
+  for (int block = 0; block < blocks; block += 4) {
+    float* const at = C + 4 * block;
+    __m128 c0 = _mm_loadu_ps(at), c1 = _mm_loadu_ps(at + 4), c2 = _mm_loadu_ps(at + 8),
+           c3 = _mm_loadu_ps(at + 12);
+    _MM_TRANSPOSE4_PS(c0, c1, c2, c3);  // now position k of the four blocks
+    const __m256d t3 = _mm256_add_pd(
+        _mm256_sub_pd(_mm256_cvtps_pd(c1), _mm256_mul_pd(c, _mm256_cvtps_pd(c3))), _mm256_setzero_pd());
+    if (!rounding_told(rounding_spread(t3, bound.forward))) {
+      for (int l = 0; l < 4; ++l) {
+        real_fft_forward_butterfly(C, S, forward_butterfly_indices(2, block + l, 0), exact_one.c,
+                                   exact_one.s);
+        real_fft_forward_butterfly(C, S, forward_butterfly_indices(2, block + l, 1),
+                                   exact_quarter.c, exact_quarter.s);
+      }
+      continue;
+    }
+    __m128 r0 = _mm_mul_ps(_mm_add_ps(c2, c0), half);
+    __m128 r1 = _mm_mul_ps(round_single(t3), half);
+    __m128 r2 = _mm_mul_ps(_mm_add_ps(_mm_sub_ps(c0, c2), zero), half);
+    __m128 r3 = c3;
+    __m128 z0 = zero, z1 = _mm_mul_ps(_mm_add_ps(c3, zero), half), z2 = zero, z3 = zero;
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    _MM_TRANSPOSE4_PS(z0, z1, z2, z3);
+    _mm_storeu_ps(at, r0);
+    _mm_storeu_ps(at + 4, r1);
+    _mm_storeu_ps(at + 8, r2);
+    _mm_storeu_ps(at + 12, r3);
+    float* const sines = S + 4 * block;
+    _mm_storeu_ps(sines, z0);
+    _mm_storeu_ps(sines + 4, z1);
+    _mm_storeu_ps(sines + 8, z2);
+    _mm_storeu_ps(sines + 12, z3);
+  }
+}
+
+// Whether first_forward_stage serves: at least four blocks, a bounded stage and
+// the pair of J = h/2 with s within 2^-26 of 1.
+template <typename Source>
+bool first_forward_stage_serves(const PointCount& p, const Source& twiddles,
+                                const StageBound& bound) {
+  if (p.n < 16 || !bound.bounded) return false;
+  const EvaluatedTwiddle::Pair w = twiddles.exact(twiddle_index(1, 1, p));
+  return w.s <= 1 && 1 - w.s < 0x1p-26L;
 }
 
 // One stage in either direction. Four neighbouring butterflies J .. J + 3 of a
@@ -853,8 +924,11 @@ DFTLAB_AVX2 void vector_stage(float* C, float* S, const PointCount& p, int stage
       // The forward reads i1 and i2, the inverse i1 and i3.
       const int* second = forward ? i2 : i3;
       __m128 out[4];
-      if (!quad(gather(C, i1), gather(S, i1), gather(C, second), gather(S, second), c, s, j, out,
-                i1, twiddle_of)) {
+      if (forward && j == 0 && bound.bounded) {
+        forward_sums(gather_singles(C, i1), gather_singles(S, i1), gather_singles(C, i2),
+                     gather_singles(S, i2), out);
+      } else if (!quad(gather(C, i1), gather(S, i1), gather(C, second), gather(S, second), c, s,
+                       j, out, i1, twiddle_of)) {
         for (int l = 0; l < 4; ++l) exact(block + l, j);
         continue;
       }
@@ -976,7 +1050,7 @@ DFTLAB_AVX2 void vector_stage(float* C, float* S, const PointCount& p, int stage
         store_reversed(c_block + h - j, out[3]);
       } else {
         const bool settled =
-            j == 0 ? inverse_quad_bounded<1>(_mm_loadu_ps(c_block), _mm_loadu_ps(s_block),
+            j == 0 ? inverse_quad_bounded<true>(_mm_loadu_ps(c_block), _mm_loadu_ps(s_block),
                                                 reversed_singles(c_block + h),
                                                 reversed_singles(s_block + h), c, s, bound, out)
                    : inverse_quad_bounded(_mm_loadu_ps(c_block + j), _mm_loadu_ps(s_block + j),
@@ -1050,7 +1124,10 @@ void forward_with(float* C, float* S, const PointCount& p, const Source& twiddle
     // stage's bound, with its rounding: the next stage's bound.
     StageBound bound = stage_bound(C, S, p.n);
     for (int stage = 1; stage <= p.q_minus_one; ++stage) {
-      vector_stage<true>(C, S, p, stage, twiddles, bound);
+      if (stage == 1 && first_forward_stage_serves(p, twiddles, bound))
+        first_forward_stage(C, S, p, twiddles, bound);
+      else
+        vector_stage<true>(C, S, p, stage, twiddles, bound);
       bound = bound.bounded ? stage_bound_of(bound.most * 1.2072, true) : stage_bound(C, S, p.n);
     }
   } else
