@@ -212,14 +212,17 @@ DFTLAB_AVX2 StageBound inverse_stage_bound(const float* C, const float* S, const
   if (p.n < 8) return stage_bound(C, S, p.n);
   LargestValue v;
   const int span = 2 * h;
-  if (span <= 8) {
-    alignas(32) int32_t lanes[8];
-    for (int l = 0; l < 8; ++l) lanes[l] = l % span <= h ? -1 : 0;
-    const __m256 read = _mm256_load_ps(reinterpret_cast<const float*>(lanes));
-    for (int i = 0; i < p.n; i += 8) {
-      v.add8(C + i, read);
-      v.add8(S + i, read);
-    }
+  if (span <= 32) {
+    // Chunks of eight with the lanes each one reads, the same every span.
+    alignas(32) int32_t lanes[32];
+    for (int l = 0; l < 32; ++l) lanes[l] = l % span <= h ? -1 : 0;
+    const int chunks = span <= 8 ? 1 : span / 8;
+    for (int i = 0; i < p.n; i += 8 * chunks)
+      for (int k = 0; k < chunks; ++k) {
+        const __m256 read = _mm256_load_ps(reinterpret_cast<const float*>(lanes + 8 * k));
+        v.add8(C + i + 8 * k, read);
+        v.add8(S + i + 8 * k, read);
+      }
     return v.bound();
   }
   const __m256 all = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
@@ -794,8 +797,8 @@ DFTLAB_AVX2 void fill_twiddle_rows(const Source& twiddles, const PointCount& p, 
   }
 }
 
-// The forward stage of blocks of 4 (stage 1), where every S is +0 on entry,
-// four blocks at a time. Then J = 0 stores C(0) = (C(0) + C(2)) / 2,
+// The forward stage of blocks of 4 (stage 1), where every S is +0 on entry
+// (S is not read: the stage writes all of it), four blocks at a time. Then J = 0 stores C(0) = (C(0) + C(2)) / 2,
 // C(2) = ((C(0) - C(2)) + 0) / 2 and S(0) = S(2) = +0, and J = 1 (i3 = i1,
 // the pair of J = h/2: s within 2^-26 of 1) stores S(1) = (s C(3) + 0) / 2,
 // which is (C(3) + 0) / 2 as s C(3) rounds to C(3), and
@@ -818,6 +821,7 @@ DFTLAB_AVX2 void first_forward_stage(float* C, float* S, const PointCount& p,
     const __m256d t3 = _mm256_add_pd(
         _mm256_sub_pd(_mm256_cvtps_pd(c1), _mm256_mul_pd(c, _mm256_cvtps_pd(c3))), _mm256_setzero_pd());
     if (!rounding_told(rounding_spread(t3, bound.forward))) {
+      for (int i = 4 * block; i < 4 * block + 16; ++i) S[i] = 0;
       for (int l = 0; l < 4; ++l) {
         real_fft_forward_butterfly(C, S, forward_butterfly_indices(2, block + l, 0), exact_one.c,
                                    exact_one.s);
@@ -1117,22 +1121,31 @@ struct TableSource {
 template <typename Source>
 void forward_with(float* C, float* S, const PointCount& p, const Source& twiddles) {
   real_fft_first_stage(C, S, p);
-  for (int i = 0; i < p.n; ++i) S[i] = 0;
+  const auto clear_sines = [&] {
+    for (int i = 0; i < p.n; ++i) S[i] = 0;
+  };
 #ifdef DFTLAB_VECTOR_FFT
   if (have_vector_unit()) {
     // Every value a forward stage stores is at most (1 + sqrt 2) / 2 of the
-    // stage's bound, with its rounding: the next stage's bound.
-    StageBound bound = stage_bound(C, S, p.n);
+    // stage's bound, with its rounding: the next stage's bound. The first
+    // reads C and zeros.
+    StageBound bound = stage_bound(C, C, p.n);
+    if (p.q_minus_one < 1) clear_sines();
     for (int stage = 1; stage <= p.q_minus_one; ++stage) {
-      if (stage == 1 && first_forward_stage_serves(p, twiddles, bound))
+      if (stage == 1 && first_forward_stage_serves(p, twiddles, bound)) {
         first_forward_stage(C, S, p, twiddles, bound);
-      else
+      } else {
+        if (stage == 1) clear_sines();
         vector_stage<true>(C, S, p, stage, twiddles, bound);
+      }
       bound = bound.bounded ? stage_bound_of(bound.most * 1.2072, true) : stage_bound(C, S, p.n);
     }
   } else
 #endif
+  {
+    clear_sines();
     real_fft_forward_stages(C, S, p, [&](int t) { return twiddles.exact(t); });
+  }
   for (int i = p.half + 1; i < p.n; ++i) C[i] = S[i] = 0;
 }
 
