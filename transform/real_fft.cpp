@@ -859,6 +859,79 @@ bool first_forward_stage_serves(const PointCount& p, const Source& twiddles,
   return w.s <= 1 && 1 - w.s < 0x1p-26L;
 }
 
+// The inverse stage of blocks of 4 (stage 1), four blocks at a time, when the
+// unshuffle follows: it reads C alone and writes every S, so this stage's S
+// values are never read and are not worked out. J = 0 (c = 1, s = 0) gives
+// C(2) = Br and C(0) = (2 C(0) - Br) + 0 Bi in single precision (sums of two
+// singles); J = 1 (i3 = i1, the pair of J = h/2 with c < 0 and s within 2^-26
+// of 1) gives C(3) = Br = Di = 2 S(1), and Bi and C(1) checked as everywhere
+// (Bi = c Di exactly rounded with single-precision tables). Blocks whose check
+// cannot tell are done one by one.
+template <typename Source>
+DFTLAB_AVX2 void last_inverse_stage(float* C, float* S, const PointCount& p,
+                                    const Source& twiddles, const StageBound& bound) {
+  const int blocks = p.n / 4;
+  const DoublePair w = twiddles.pair(twiddle_index(1, 1, p));
+  const __m256d c = _mm256_set1_pd(w.c), s = _mm256_set1_pd(w.s);
+  const __m256d bi_margin = _mm256_set1_pd(0x1p-47 * std::fabs(w.c));
+  const __m128 zero = _mm_setzero_ps();
+  const EvaluatedTwiddle::Pair exact_one = twiddles.exact(0),
+                               exact_quarter = twiddles.exact(twiddle_index(1, 1, p));
+  for (int block = 0; block < blocks; block += 4) {
+    float* const at = C + 4 * block;
+    float* const sines = S + 4 * block;
+    __m128 c0 = _mm_loadu_ps(at), c1 = _mm_loadu_ps(at + 4), c2 = _mm_loadu_ps(at + 8),
+           c3 = _mm_loadu_ps(at + 12);
+    __m128 s0 = _mm_loadu_ps(sines), s1 = _mm_loadu_ps(sines + 4), s2 = _mm_loadu_ps(sines + 8),
+           s3 = _mm_loadu_ps(sines + 12);
+    _MM_TRANSPOSE4_PS(c0, c1, c2, c3);  // now position k of the four blocks
+    _MM_TRANSPOSE4_PS(s0, s1, s2, s3);
+    // J = 1: Di = 2 S(1), Bi = c Di - s 0, C(1) = (2 C(1) - c Br) + s Bi.
+    const __m256d di = _mm256_cvtps_pd(_mm_add_ps(s1, s1));
+    const __m256d bi_value = _mm256_sub_pd(_mm256_mul_pd(c, di), _mm256_setzero_pd());
+    const __m128 bi = round_single(bi_value);
+    const __m256d bid = _mm256_cvtps_pd(bi);
+    const __m256d c1d = _mm256_cvtps_pd(c1);
+    const __m256d ar_value = _mm256_add_pd(
+        _mm256_sub_pd(_mm256_add_pd(c1d, c1d), _mm256_mul_pd(c, di)), _mm256_mul_pd(s, bid));
+    __m256i spreads = rounding_spread(ar_value, bound.inverse_a);
+    if (!Source::exact_products)  // Bi within 2^-47 |c| |Di| of its 64-bit-mantissa value
+      spreads = _mm256_or_si256(
+          spreads, rounding_spread(bi_value, rounding_margin(_mm256_mul_pd(
+                                                 bi_margin, _mm256_andnot_pd(_mm256_set1_pd(-0.0), di)))));
+    if (!rounding_told(spreads)) {
+      for (int l = 0; l < 4; ++l) {
+        real_fft_inverse_butterfly(C, S, inverse_butterfly_indices(2, 4 * (block + l), 0),
+                                   exact_one.c, exact_one.s);
+        real_fft_inverse_butterfly(C, S, inverse_butterfly_indices(2, 4 * (block + l), 1),
+                                   exact_quarter.c, exact_quarter.s);
+      }
+      continue;
+    }
+    // J = 0.
+    const __m128 dr = _mm_sub_ps(c0, c2), di0 = _mm_add_ps(s0, s2);
+    const __m128 br0 = _mm_add_ps(dr, _mm_mul_ps(zero, di0));
+    const __m128 bi0 = _mm_sub_ps(di0, _mm_mul_ps(zero, dr));
+    __m128 r0 = _mm_add_ps(_mm_sub_ps(_mm_add_ps(c0, c0), br0), _mm_mul_ps(zero, bi0));
+    __m128 r1 = round_single(ar_value), r2 = br0, r3 = _mm_add_ps(s1, s1);
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    _mm_storeu_ps(at, r0);
+    _mm_storeu_ps(at + 4, r1);
+    _mm_storeu_ps(at + 8, r2);
+    _mm_storeu_ps(at + 12, r3);
+  }
+}
+
+// Whether last_inverse_stage serves: at least four blocks, a bounded stage and
+// the pair of J = h/2 with c < 0 and s within 2^-26 of 1.
+template <typename Source>
+bool last_inverse_stage_serves(const PointCount& p, const Source& twiddles,
+                               const StageBound& bound) {
+  if (p.n < 16 || !bound.bounded) return false;
+  const EvaluatedTwiddle::Pair w = twiddles.exact(twiddle_index(1, 1, p));
+  return w.c < 0 && w.s <= 1 && 1 - w.s < 0x1p-26L;
+}
+
 // One stage in either direction. Four neighbouring butterflies J .. J + 3 of a
 // block run at once, each lane with its own twiddle pair, for 1 <= J < h/2
 // while four fit; the others (J = 0, J = h/2 and the last few) run four blocks
@@ -1153,8 +1226,13 @@ template <typename Source>
 void inverse_with(float* C, float* S, const PointCount& p, const Source& twiddles) {
 #ifdef DFTLAB_VECTOR_FFT
   if (have_vector_unit()) {
-    for (int stage = p.q_minus_one; stage >= 1; --stage)
-      vector_stage<false>(C, S, p, stage, twiddles, inverse_stage_bound(C, S, p, 1 << stage));
+    for (int stage = p.q_minus_one; stage >= 1; --stage) {
+      const StageBound bound = inverse_stage_bound(C, S, p, 1 << stage);
+      if (stage == 1 && last_inverse_stage_serves(p, twiddles, bound))
+        last_inverse_stage(C, S, p, twiddles, bound);
+      else
+        vector_stage<false>(C, S, p, stage, twiddles, bound);
+    }
   } else
 #endif
     real_fft_inverse_stages(C, S, p, [&](int t) { return twiddles.exact(t); });
