@@ -410,7 +410,8 @@ DFTLAB_AVX2 void contiguous_wide_stage(const LineView& v, int32_t point_count, i
   for (; block < point_count && (k < 4 || !paired); block += 2 * half, k += 2)
     wide_block<halve>(v, block, half, k);
   const __m256d margin = check_margin(v.margin.stage_margin);
-  float* const re = v.re;  // held here: the stores could alias the view, as far as the compiler knows
+  // Held here: the stores could alias the view, as far as the compiler knows.
+  float* const re = v.re;
   float* const im = v.im;
   // Each block's twiddles are made while the block before is transformed, so
   // that their loads and conversions stay off the path the checks wait on.
@@ -821,19 +822,35 @@ DFTLAB_AVX2 inline void reversed_tile(const float* v, std::ptrdiff_t at, std::pt
     out[r] = _mm256_permutevar8x32_ps(turned[bit_reverse_index(r, 3)], reversed_lanes);
 }
 
+// Tile b turned into the place of tile rb and tile rb into that of b.
+DFTLAB_AVX2 inline void swap_reversed_tiles(float* v, int32_t b, int32_t rb,
+                                            std::ptrdiff_t row_step) {
+  __m256 x[8], y[8];
+  reversed_tile(v, 8 * std::ptrdiff_t(b), row_step, x);
+  if (rb != b) reversed_tile(v, 8 * std::ptrdiff_t(rb), row_step, y);
+  for (int r = 0; r < 8; ++r) {
+    _mm256_storeu_ps(v + 8 * std::ptrdiff_t(rb) + r * row_step, x[r]);
+    if (rb != b) _mm256_storeu_ps(v + 8 * std::ptrdiff_t(b) + r * row_step, y[r]);
+  }
+}
+
+// The tiles B are visited as in `unscramble` (B taken apart as H, c, L, with
+// R = rev(L) running from H on), each pair once and each tile that is its own
+// reversal once, with no unpredictable branch.
 DFTLAB_AVX2 void unscramble_tiles(float* v, int exponent) {
   const std::ptrdiff_t row_step = std::ptrdiff_t(1) << (exponent - 3);
   const int middle_bits = exponent - 6;
-  for (int32_t b = 0; b < (int32_t(1) << middle_bits); ++b) {
-    const int32_t rb = bit_reverse_index(b, middle_bits);
-    if (rb < b) continue;
-    __m256 x[8], y[8];
-    reversed_tile(v, 8 * std::ptrdiff_t(b), row_step, x);
-    if (rb != b) reversed_tile(v, 8 * std::ptrdiff_t(rb), row_step, y);
-    for (int r = 0; r < 8; ++r) {
-      _mm256_storeu_ps(v + 8 * std::ptrdiff_t(rb) + r * row_step, x[r]);
-      if (rb != b) _mm256_storeu_ps(v + 8 * std::ptrdiff_t(b) + r * row_step, y[r]);
-    }
+  const int low_bits = middle_bits / 2, middle = middle_bits % 2;
+  const int32_t part = int32_t(1) << low_bits;
+  for (int32_t reversed_h = 0; reversed_h < part; ++reversed_h) {
+    const int32_t h = bit_reverse_index(reversed_h, low_bits);
+    for (int32_t r = h; r < part; ++r)
+      for (int32_t c = 0; c <= middle; ++c) {
+        const int32_t b =
+            (h << (low_bits + middle)) | (c << low_bits) | bit_reverse_index(r, low_bits);
+        const int32_t rb = (r << (low_bits + middle)) | (c << low_bits) | reversed_h;
+        swap_reversed_tiles(v, b, rb, row_step);
+      }
   }
 }
 

@@ -210,7 +210,8 @@ float hard_value(HardKind kind, std::mt19937& rng) {
   const float sign = pick(rng) % 2 ? -1.0f : 1.0f;
   switch (kind) {
     case HardKind::near_smallest_normal:  // magnitudes 2^-135 .. 2^-110, and zeros
-      return pick(rng) == 0 ? 0.0f : sign * std::ldexp(unit(rng), -110 - pick(rng) - pick(rng) % 10);
+      if (pick(rng) == 0) return 0.0f;
+      return sign * std::ldexp(unit(rng), -110 - pick(rng) - pick(rng) % 10);
     case HardKind::far_below_largest:  // a few values near 1, the rest near 2^-40
       return sign * std::ldexp(unit(rng), pick(rng) == 0 ? 0 : -40);
     case HardKind::halfway_sums: {  // odd singles near 1 and halves of their last place
@@ -238,11 +239,13 @@ TEST(PerfComplexFft, HardRoundingCasesStoreTheSameBits) {
           array_dim(want_im[l], 0, np);
           // The line contiguous, along a column of stride 3, and in the block.
           std::vector<float> re(static_cast<std::size_t>(np)), im(re.size());
-          std::vector<float> column_re(static_cast<std::size_t>(3 * np), -9.0f), column_im(column_re);
+          std::vector<float> column_re(static_cast<std::size_t>(3 * np), -9.0f);
+          std::vector<float> column_im(column_re);
           for (int32_t m = 0; m < np; ++m) {
             const std::size_t i = std::size_t(m);
-            want_re[l](m) = re[i] = column_re[3 * i] = block_re[i * lanes + l] = hard_value(kind, rng);
-            want_im[l](m) = im[i] = column_im[3 * i] = block_im[i * lanes + l] = hard_value(kind, rng);
+            const std::size_t at = i * lanes + std::size_t(l);
+            want_re[l](m) = re[i] = column_re[3 * i] = block_re[at] = hard_value(kind, rng);
+            want_im[l](m) = im[i] = column_im[3 * i] = block_im[at] = hard_value(kind, rng);
           }
           reference_complex_fft(want_re[l], want_im[l], n, t, sign, divisor);
           complex_fft_line(re.data(), im.data(), 1, n, t, sign, divisor);
