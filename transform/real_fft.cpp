@@ -30,40 +30,65 @@ PointCount make_point_count(int q) {
 
 // Each value of the first stage and of the unshuffle is the sum or difference
 // of two singles (halved): evaluated in double it rounds to the same single as
-// with 64-bit mantissas, since both carry more than 2 x 24 + 2 bits. Four
-// neighbouring I at a time: their R are rev(I0) + (0, 2, 1, 3) 2^(Q-3).
+// with 64-bit mantissas, since both carry more than 2 x 24 + 2 bits; and in
+// single precision the sum rounded and then halved is the same value (halving
+// is exact above the subnormals, and below them the sum itself is exact).
 namespace {
 
 #ifdef DFTLAB_VECTOR_FFT
-DFTLAB_AVX2 void first_stage_four_at_a_time(float* C, const float* S, const PointCount& p) {
-  const __m128i offsets = _mm_slli_epi32(_mm_setr_epi32(0, 2, 1, 3), p.q - 3);
-  const __m256d half = _mm256_set1_pd(0.5);
-  for (int i = 0; i < p.half; i += 4) {
-    const float* at = S + bit_reverse_index(i, p.q_minus_one);
-    const __m256d a = _mm256_cvtps_pd(_mm_i32gather_ps(at, offsets, 4));
-    const __m256d b = _mm256_cvtps_pd(_mm_i32gather_ps(at + p.half, offsets, 4));
-    const __m128 sums = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_add_pd(a, b), half));
-    const __m128 differences = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_sub_pd(a, b), half));
-    _mm_storeu_ps(C + 2 * i, _mm_unpacklo_ps(sums, differences));
-    _mm_storeu_ps(C + 2 * i + 4, _mm_unpackhi_ps(sums, differences));
+// I (Q - 1 bits, Q - 1 >= 6) taken apart as its top 3 bits A, middle M and
+// low 3 bits B: R = rev(I) is (rev B, rev M, rev A). For one M the 64 values
+// S(R) are 8 rows (one per B) of 8 neighbours (rev A), turned so that each
+// row holds the 8 neighbouring I of one A. Sums and differences of two singles,
+// halved, are the same in single precision as in double (see above).
+DFTLAB_AVX2 void first_stage_in_tiles(float* C, const float* S, const PointCount& p) {
+  const int bits = p.q_minus_one, high = bits - 3, middles = 1 << (bits - 6);
+  const __m256 half = _mm256_set1_ps(0.5f);
+  for (int m = 0; m < middles; ++m) {
+    const int middle = bit_reverse_index(m, bits - 6) << 3;
+    __m256 x[8], y[8];
+    for (int b = 0; b < 8; ++b) {
+      const float* row = S + ((bit_reverse_index(b, 3) << high) | middle);
+      x[b] = _mm256_loadu_ps(row);
+      y[b] = _mm256_loadu_ps(row + p.half);
+    }
+    vector_unit::transpose_eight(x);
+    vector_unit::transpose_eight(y);
+    for (int o = 0; o < 8; ++o) {
+      const __m256 sums = _mm256_mul_ps(_mm256_add_ps(x[o], y[o]), half);
+      const __m256 differences = _mm256_mul_ps(_mm256_sub_ps(x[o], y[o]), half);
+      const __m256 low = _mm256_unpacklo_ps(sums, differences);
+      const __m256 upper = _mm256_unpackhi_ps(sums, differences);
+      float* const out = C + 2 * ((bit_reverse_index(o, 3) << high) | (m << 3));
+      _mm256_storeu_ps(out, _mm256_permute2f128_ps(low, upper, 0x20));
+      _mm256_storeu_ps(out + 8, _mm256_permute2f128_ps(low, upper, 0x31));
+    }
   }
 }
 
-// The pairs C(2I), C(2I+1) of four I are read as four 64-bit words.
-DFTLAB_AVX2 void unshuffle_four_at_a_time(const float* C, float* S, const PointCount& p) {
-  const __m128i offsets = _mm_slli_epi32(_mm_setr_epi32(0, 2, 1, 3), p.q - 3);
-  const __m256i evens_then_odds = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
-  for (int r = 0; r < p.half; r += 4) {
-    const __m128i pairs = _mm_add_epi32(_mm_set1_epi32(bit_reverse_index(r, p.q_minus_one)), offsets);
-    const __m256 values = _mm256_permutevar8x32_ps(
-        _mm256_castpd_ps(_mm256_mask_i32gather_pd(_mm256_setzero_pd(),
-                                                  reinterpret_cast<const double*>(C), pairs,
-                                                  _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 8)),
-        evens_then_odds);
-    const __m256d even = _mm256_cvtps_pd(_mm256_castps256_ps128(values));
-    const __m256d odd = _mm256_cvtps_pd(_mm256_extractf128_ps(values, 1));
-    _mm_storeu_ps(S + r, _mm256_cvtpd_ps(_mm256_add_pd(even, odd)));
-    _mm_storeu_ps(S + r + p.half, _mm256_cvtpd_ps(_mm256_sub_pd(even, odd)));
+// Its inverse, tile by tile the same way back.
+DFTLAB_AVX2 void unshuffle_in_tiles(const float* C, float* S, const PointCount& p) {
+  const int bits = p.q_minus_one, high = bits - 3, middles = 1 << (bits - 6);
+  for (int m = 0; m < middles; ++m) {
+    const int middle = bit_reverse_index(m, bits - 6) << 3;
+    __m256 u[8], v[8];
+    for (int o = 0; o < 8; ++o) {
+      const float* in = C + 2 * ((bit_reverse_index(o, 3) << high) | (m << 3));
+      const __m256 first = _mm256_loadu_ps(in), second = _mm256_loadu_ps(in + 8);
+      const __m256 even = _mm256_castpd_ps(_mm256_permute4x64_pd(
+          _mm256_castps_pd(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0))), 0xD8));
+      const __m256 odd = _mm256_castpd_ps(_mm256_permute4x64_pd(
+          _mm256_castps_pd(_mm256_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1))), 0xD8));
+      u[o] = _mm256_add_ps(even, odd);
+      v[o] = _mm256_sub_ps(even, odd);
+    }
+    vector_unit::transpose_eight(u);
+    vector_unit::transpose_eight(v);
+    for (int b = 0; b < 8; ++b) {
+      float* const row = S + ((bit_reverse_index(b, 3) << high) | middle);
+      _mm256_storeu_ps(row, u[b]);
+      _mm256_storeu_ps(row + p.half, v[b]);
+    }
   }
 }
 #endif
@@ -72,8 +97,8 @@ DFTLAB_AVX2 void unshuffle_four_at_a_time(const float* C, float* S, const PointC
 
 void real_fft_first_stage(float* C, const float* S, const PointCount& p) {
 #ifdef DFTLAB_VECTOR_FFT
-  if (p.half >= 4 && vector_unit::available()) {
-    first_stage_four_at_a_time(C, S, p);
+  if (p.q_minus_one >= 6 && vector_unit::available()) {
+    first_stage_in_tiles(C, S, p);
     return;
   }
 #endif
@@ -87,8 +112,8 @@ void real_fft_first_stage(float* C, const float* S, const PointCount& p) {
 
 void real_fft_unshuffle(const float* C, float* S, const PointCount& p) {
 #ifdef DFTLAB_VECTOR_FFT
-  if (p.half >= 4 && vector_unit::available()) {
-    unshuffle_four_at_a_time(C, S, p);
+  if (p.q_minus_one >= 6 && vector_unit::available()) {
+    unshuffle_in_tiles(C, S, p);
     return;
   }
 #endif

@@ -64,6 +64,26 @@ DFTLAB_AVX2 inline __m256d two_sum_error(__m256d p, __m256d q, __m256d sum) {
   return _mm256_add_pd(_mm256_sub_pd(p, _mm256_sub_pd(sum, q_part)), _mm256_sub_pd(q, q_part));
 }
 
+// Eight rows of eight singles turned in place: row r, lane l becomes row l,
+// lane r.
+DFTLAB_AVX2 inline void transpose_eight(__m256 r[8]) {
+  __m256 t[8], u[8];
+  for (int i = 0; i < 8; i += 2) {
+    t[i] = _mm256_unpacklo_ps(r[i], r[i + 1]);
+    t[i + 1] = _mm256_unpackhi_ps(r[i], r[i + 1]);
+  }
+  for (int i = 0; i < 8; i += 4) {
+    u[i] = _mm256_shuffle_ps(t[i], t[i + 2], _MM_SHUFFLE(1, 0, 1, 0));
+    u[i + 1] = _mm256_shuffle_ps(t[i], t[i + 2], _MM_SHUFFLE(3, 2, 3, 2));
+    u[i + 2] = _mm256_shuffle_ps(t[i + 1], t[i + 3], _MM_SHUFFLE(1, 0, 1, 0));
+    u[i + 3] = _mm256_shuffle_ps(t[i + 1], t[i + 3], _MM_SHUFFLE(3, 2, 3, 2));
+  }
+  for (int i = 0; i < 4; ++i) {
+    r[i] = _mm256_permute2f128_ps(u[i], u[i + 4], 0x20);
+    r[i + 4] = _mm256_permute2f128_ps(u[i], u[i + 4], 0x31);
+  }
+}
+
 // Lanes (as 32-bit masks) where a double is 0.
 DFTLAB_AVX2 inline __m128i zero_lanes(__m256d v) {
   const __m256i mask = _mm256_castpd_si256(_mm256_cmp_pd(v, _mm256_setzero_pd(), _CMP_EQ_OQ));
