@@ -822,64 +822,106 @@ DFTLAB_AVX2 void fill_twiddle_rows(const Source& twiddles, const PointCount& p, 
   }
 }
 
-// The forward stage of blocks of 4 (stage 1), where every S is +0 on entry
-// (S is not read: the stage writes all of it), four blocks at a time. Then J = 0 stores C(0) = (C(0) + C(2)) / 2,
-// C(2) = ((C(0) - C(2)) + 0) / 2 and S(0) = S(2) = +0, and J = 1 (i3 = i1,
-// the pair of J = h/2: s within 2^-26 of 1) stores S(1) = (s C(3) + 0) / 2,
+// The first two forward stages (blocks of 4, then of 8), four blocks of 8 at
+// a time. Every S is +0 on entry (S is not read: the stages write all of it).
+// Stage 1 then stores, in each block of 4, C(0) = (C(0) + C(2)) / 2,
+// C(2) = ((C(0) - C(2)) + 0) / 2 and S(0) = S(2) = +0 at J = 0, and at J = 1
+// (i3 = i1, the pair of J = h/2: s within 2^-26 of 1) S(1) = (s C(3) + 0) / 2,
 // which is (C(3) + 0) / 2 as s C(3) rounds to C(3), and
-// C(1) = ((C(1) - c C(3)) + 0) / 2, checked as everywhere. Sums of two
-// singles round alike in single precision, double and 64-bit mantissas.
-// False (nothing stored) for the blocks whose check cannot tell.
+// C(1) = ((C(1) - c C(3)) + 0) / 2, checked as everywhere; C(3) and S(3) keep
+// their values. Stage 2 runs its three butterflies on those as the other
+// stages do. Sums of two singles round alike in single precision, double and
+// 64-bit mantissas. A group that a check cannot tell is done one by one.
 template <typename Source>
-DFTLAB_AVX2 void first_forward_stage(float* C, float* S, const PointCount& p,
-                                     const Source& twiddles, const StageBound& bound) {
-  const int blocks = p.n / 4;
-  const DoublePair w = twiddles.pair(twiddle_index(1, 1, p));
-  const __m256d c = _mm256_set1_pd(w.c);
+DFTLAB_AVX2 void first_forward_stages(float* C, float* S, const PointCount& p,
+                                      const Source& twiddles, const StageBound& first,
+                                      const StageBound& second) {
+  const int blocks = p.n / 8;
+  const __m256d c = _mm256_set1_pd(twiddles.pair(twiddle_index(1, 1, p)).c);
+  const DoublePair w1 = twiddles.pair(twiddle_index(1, 2, p)), w2 = twiddles.pair(twiddle_index(2, 2, p));
+  const __m256d c1 = _mm256_set1_pd(w1.c), s1 = _mm256_set1_pd(w1.s);
+  const __m256d c2 = _mm256_set1_pd(w2.c), s2 = _mm256_set1_pd(w2.s);
   const __m128 zero = _mm_setzero_ps(), half = _mm_set1_ps(0.5f);
-  const EvaluatedTwiddle::Pair exact_one = twiddles.exact(0), exact_quarter = twiddles.exact(twiddle_index(1, 1, p));
   for (int block = 0; block < blocks; block += 4) {
-    float* const at = C + 4 * block;
-    __m128 c0 = _mm_loadu_ps(at), c1 = _mm_loadu_ps(at + 4), c2 = _mm_loadu_ps(at + 8),
-           c3 = _mm_loadu_ps(at + 12);
-    _MM_TRANSPOSE4_PS(c0, c1, c2, c3);  // now position k of the four blocks
-    const __m256d t3 = _mm256_add_pd(
-        _mm256_sub_pd(_mm256_cvtps_pd(c1), _mm256_mul_pd(c, _mm256_cvtps_pd(c3))), _mm256_setzero_pd());
-    if (!rounding_told(rounding_spread(t3, bound.forward))) {
-      for (int i = 4 * block; i < 4 * block + 16; ++i) S[i] = 0;
-      for (int l = 0; l < 4; ++l) {
-        real_fft_forward_butterfly(C, S, forward_butterfly_indices(2, block + l, 0), exact_one.c,
-                                   exact_one.s);
-        real_fft_forward_butterfly(C, S, forward_butterfly_indices(2, block + l, 1),
-                                   exact_quarter.c, exact_quarter.s);
-      }
+    float* const at = C + 8 * block;
+    float* const sines = S + 8 * block;
+    __m128 x[8];  // position k of the four blocks
+    for (int l = 0; l < 4; ++l) {
+      x[l] = _mm_loadu_ps(at + 8 * l);
+      x[4 + l] = _mm_loadu_ps(at + 8 * l + 4);
+    }
+    _MM_TRANSPOSE4_PS(x[0], x[1], x[2], x[3]);
+    _MM_TRANSPOSE4_PS(x[4], x[5], x[6], x[7]);
+    // Stage 1 on positions 0..3 and 4..7.
+    __m128 cs[8], ss[8];
+    __m256i spreads = _mm256_setzero_si256();
+    for (int k = 0; k < 8; k += 4) {
+      const __m256d t3 = _mm256_add_pd(
+          _mm256_sub_pd(_mm256_cvtps_pd(x[k + 1]), _mm256_mul_pd(c, _mm256_cvtps_pd(x[k + 3]))),
+          _mm256_setzero_pd());
+      spreads = _mm256_or_si256(spreads, rounding_spread(t3, first.forward));
+      cs[k] = _mm_mul_ps(_mm_add_ps(x[k + 2], x[k]), half);
+      cs[k + 1] = _mm_mul_ps(round_single(t3), half);
+      cs[k + 2] = _mm_mul_ps(_mm_add_ps(_mm_sub_ps(x[k], x[k + 2]), zero), half);
+      cs[k + 3] = x[k + 3];
+      ss[k] = zero;
+      ss[k + 1] = _mm_mul_ps(_mm_add_ps(x[k + 3], zero), half);
+      ss[k + 2] = zero;
+      ss[k + 3] = zero;
+    }
+    // Stage 2: i1 = J, i2 = 4 + J, i3 = 4 - J.
+    __m128 out0[4], out1[4], out2[4];
+    forward_sums(cs[0], ss[0], cs[4], ss[4], out0);
+    const bool told =
+        rounding_told(spreads) &&
+        forward_quad_bounded(_mm256_cvtps_pd(cs[1]), _mm256_cvtps_pd(ss[1]), _mm256_cvtps_pd(cs[5]),
+                             _mm256_cvtps_pd(ss[5]), c1, s1, second, out1) &&
+        forward_half_quad(_mm256_cvtps_pd(cs[2]), _mm256_cvtps_pd(ss[2]), _mm256_cvtps_pd(cs[6]),
+                          _mm256_cvtps_pd(ss[6]), c2, s2, second, out2);
+    if (!told) {
+      for (int i = 0; i < 32; ++i) sines[i] = 0;
+      const EvaluatedTwiddle::Pair pairs[3] = {twiddles.exact(0), twiddles.exact(twiddle_index(1, 2, p)),
+                                               twiddles.exact(twiddle_index(2, 2, p))};
+      for (int b4 = 2 * block; b4 < 2 * block + 8; ++b4)
+        for (int j = 0; j <= 1; ++j)
+          real_fft_forward_butterfly(C, S, forward_butterfly_indices(2, b4, j), pairs[2 * j].c,
+                                     pairs[2 * j].s);
+      for (int b8 = block; b8 < block + 4; ++b8)
+        for (int j = 0; j <= 2; ++j)
+          real_fft_forward_butterfly(C, S, forward_butterfly_indices(4, b8, j), pairs[j].c,
+                                     pairs[j].s);
       continue;
     }
-    __m128 r0 = _mm_mul_ps(_mm_add_ps(c2, c0), half);
-    __m128 r1 = _mm_mul_ps(round_single(t3), half);
-    __m128 r2 = _mm_mul_ps(_mm_add_ps(_mm_sub_ps(c0, c2), zero), half);
-    __m128 r3 = c3;
-    __m128 z0 = zero, z1 = _mm_mul_ps(_mm_add_ps(c3, zero), half), z2 = zero, z3 = zero;
-    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-    _MM_TRANSPOSE4_PS(z0, z1, z2, z3);
-    _mm_storeu_ps(at, r0);
-    _mm_storeu_ps(at + 4, r1);
-    _mm_storeu_ps(at + 8, r2);
-    _mm_storeu_ps(at + 12, r3);
-    float* const sines = S + 4 * block;
-    _mm_storeu_ps(sines, z0);
-    _mm_storeu_ps(sines + 4, z1);
-    _mm_storeu_ps(sines + 8, z2);
-    _mm_storeu_ps(sines + 12, z3);
+    // Stored as the butterflies one by one leave them: S(i3), C(i1), S(i1), C(i3).
+    cs[0] = out0[1];
+    ss[0] = out0[2];
+    ss[4] = out0[0];
+    cs[4] = out0[3];
+    cs[1] = out1[1];
+    ss[1] = out1[2];
+    ss[3] = out1[0];
+    cs[3] = out1[3];
+    cs[2] = out2[3];
+    ss[2] = out2[2];
+    _MM_TRANSPOSE4_PS(cs[0], cs[1], cs[2], cs[3]);
+    _MM_TRANSPOSE4_PS(cs[4], cs[5], cs[6], cs[7]);
+    _MM_TRANSPOSE4_PS(ss[0], ss[1], ss[2], ss[3]);
+    _MM_TRANSPOSE4_PS(ss[4], ss[5], ss[6], ss[7]);
+    for (int l = 0; l < 4; ++l) {
+      _mm_storeu_ps(at + 8 * l, cs[l]);
+      _mm_storeu_ps(at + 8 * l + 4, cs[4 + l]);
+      _mm_storeu_ps(sines + 8 * l, ss[l]);
+      _mm_storeu_ps(sines + 8 * l + 4, ss[4 + l]);
+    }
   }
 }
 
-// Whether first_forward_stage serves: at least four blocks, a bounded stage and
-// the pair of J = h/2 with s within 2^-26 of 1.
+// Whether first_forward_stages serves: at least four blocks of 8, a bounded
+// stage and the pair of J = h/2 with s within 2^-26 of 1.
 template <typename Source>
-bool first_forward_stage_serves(const PointCount& p, const Source& twiddles,
+bool first_forward_stages_serve(const PointCount& p, const Source& twiddles,
                                 const StageBound& bound) {
-  if (p.n < 16 || !bound.bounded) return false;
+  if (p.n < 32 || !bound.bounded) return false;
   const EvaluatedTwiddle::Pair w = twiddles.exact(twiddle_index(1, 1, p));
   return w.s <= 1 && 1 - w.s < 0x1p-26L;
 }
@@ -1228,15 +1270,22 @@ void forward_with(float* C, float* S, const PointCount& p, const Source& twiddle
     // stage's bound, with its rounding: the next stage's bound. The first
     // reads C and zeros.
     StageBound bound = stage_bound(C, C, p.n);
-    if (p.q_minus_one < 1) clear_sines();
-    for (int stage = 1; stage <= p.q_minus_one; ++stage) {
-      if (stage == 1 && first_forward_stage_serves(p, twiddles, bound)) {
-        first_forward_stage(C, S, p, twiddles, bound);
-      } else {
-        if (stage == 1) clear_sines();
-        vector_stage<true>(C, S, p, stage, twiddles, bound);
-      }
-      bound = bound.bounded ? stage_bound_of(bound.most * 1.2072, true) : stage_bound(C, S, p.n);
+    const auto next_bound = [&] {
+      return bound.bounded ? stage_bound_of(bound.most * 1.2072, true) : stage_bound(C, S, p.n);
+    };
+    int stage = 1;
+    if (first_forward_stages_serve(p, twiddles, bound)) {
+      const StageBound first = bound;
+      bound = next_bound();
+      first_forward_stages(C, S, p, twiddles, first, bound);
+      bound = next_bound();
+      stage = 3;
+    } else {
+      clear_sines();
+    }
+    for (; stage <= p.q_minus_one; ++stage) {
+      vector_stage<true>(C, S, p, stage, twiddles, bound);
+      bound = next_bound();
     }
   } else
 #endif
