@@ -926,77 +926,106 @@ bool first_forward_stages_serve(const PointCount& p, const Source& twiddles,
   return w.s <= 1 && 1 - w.s < 0x1p-26L;
 }
 
-// The inverse stage of blocks of 4 (stage 1), four blocks at a time, when the
-// unshuffle follows: it reads C alone and writes every S, so this stage's S
-// values are never read and are not worked out. J = 0 (c = 1, s = 0) gives
-// C(2) = Br and C(0) = (2 C(0) - Br) + 0 Bi in single precision (sums of two
-// singles); J = 1 (i3 = i1, the pair of J = h/2 with c < 0 and s within 2^-26
-// of 1) gives C(3) = Br = Di = 2 S(1), and Bi and C(1) checked as everywhere
-// (Bi = c Di exactly rounded with single-precision tables). Blocks whose check
-// cannot tell are done one by one.
+// Whether last_inverse_stages serve: at least four blocks of 8, a bounded
+// stage and the pair of J = h/2 with c < 0 and s within 2^-26 of 1.
 template <typename Source>
-DFTLAB_AVX2 void last_inverse_stage(float* C, float* S, const PointCount& p,
-                                    const Source& twiddles, const StageBound& bound) {
-  const int blocks = p.n / 4;
-  const DoublePair w = twiddles.pair(twiddle_index(1, 1, p));
-  const __m256d c = _mm256_set1_pd(w.c), s = _mm256_set1_pd(w.s);
-  const __m256d bi_margin = _mm256_set1_pd(0x1p-47 * std::fabs(w.c));
-  const __m128 zero = _mm_setzero_ps();
-  const EvaluatedTwiddle::Pair exact_one = twiddles.exact(0),
-                               exact_quarter = twiddles.exact(twiddle_index(1, 1, p));
-  for (int block = 0; block < blocks; block += 4) {
-    float* const at = C + 4 * block;
-    float* const sines = S + 4 * block;
-    __m128 c0 = _mm_loadu_ps(at), c1 = _mm_loadu_ps(at + 4), c2 = _mm_loadu_ps(at + 8),
-           c3 = _mm_loadu_ps(at + 12);
-    __m128 s0 = _mm_loadu_ps(sines), s1 = _mm_loadu_ps(sines + 4), s2 = _mm_loadu_ps(sines + 8),
-           s3 = _mm_loadu_ps(sines + 12);
-    _MM_TRANSPOSE4_PS(c0, c1, c2, c3);  // now position k of the four blocks
-    _MM_TRANSPOSE4_PS(s0, s1, s2, s3);
-    // J = 1: Di = 2 S(1), Bi = c Di - s 0, C(1) = (2 C(1) - c Br) + s Bi.
-    const __m256d di = _mm256_cvtps_pd(_mm_add_ps(s1, s1));
-    const __m256d bi_value = _mm256_sub_pd(_mm256_mul_pd(c, di), _mm256_setzero_pd());
-    const __m128 bi = round_single(bi_value);
-    const __m256d bid = _mm256_cvtps_pd(bi);
-    const __m256d c1d = _mm256_cvtps_pd(c1);
-    const __m256d ar_value = _mm256_add_pd(
-        _mm256_sub_pd(_mm256_add_pd(c1d, c1d), _mm256_mul_pd(c, di)), _mm256_mul_pd(s, bid));
-    __m256i spreads = rounding_spread(ar_value, bound.inverse_a);
-    if (!Source::exact_products)  // Bi within 2^-47 |c| |Di| of its 64-bit-mantissa value
-      spreads = _mm256_or_si256(
-          spreads, rounding_spread(bi_value, rounding_margin(_mm256_mul_pd(
-                                                 bi_margin, _mm256_andnot_pd(_mm256_set1_pd(-0.0), di)))));
-    if (!rounding_told(spreads)) {
-      for (int l = 0; l < 4; ++l) {
-        real_fft_inverse_butterfly(C, S, inverse_butterfly_indices(2, 4 * (block + l), 0),
-                                   exact_one.c, exact_one.s);
-        real_fft_inverse_butterfly(C, S, inverse_butterfly_indices(2, 4 * (block + l), 1),
-                                   exact_quarter.c, exact_quarter.s);
-      }
-      continue;
-    }
-    // J = 0.
-    const __m128 dr = _mm_sub_ps(c0, c2), di0 = _mm_add_ps(s0, s2);
-    const __m128 br0 = _mm_add_ps(dr, _mm_mul_ps(zero, di0));
-    const __m128 bi0 = _mm_sub_ps(di0, _mm_mul_ps(zero, dr));
-    __m128 r0 = _mm_add_ps(_mm_sub_ps(_mm_add_ps(c0, c0), br0), _mm_mul_ps(zero, bi0));
-    __m128 r1 = round_single(ar_value), r2 = br0, r3 = _mm_add_ps(s1, s1);
-    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-    _mm_storeu_ps(at, r0);
-    _mm_storeu_ps(at + 4, r1);
-    _mm_storeu_ps(at + 8, r2);
-    _mm_storeu_ps(at + 12, r3);
-  }
+bool last_inverse_stages_serve(const PointCount& p, const Source& twiddles,
+                               const StageBound& bound) {
+  if (p.n < 32 || !bound.bounded) return false;
+  const EvaluatedTwiddle::Pair w = twiddles.exact(twiddle_index(1, 1, p));
+  return w.c < 0 && w.s <= 1 && 1 - w.s < 0x1p-26L && quarter_twiddle(w).usable;
 }
 
-// Whether last_inverse_stage serves: at least four blocks, a bounded stage and
-// the pair of J = h/2 with c < 0 and s within 2^-26 of 1.
+// The inverse's last two stages (blocks of 8, then of 4) together, four
+// blocks of 8 at a time, when the unshuffle follows: it reads C alone and
+// writes every S, so no S is stored. Stage 2 runs its three butterflies as the
+// other stages do. In stage 1, J = 0 (c = 1, s = 0) gives C(2) = Br and
+// C(0) = (2 C(0) - Br) + 0 Bi in single precision (sums of two singles), and
+// J = 1 (i3 = i1, the pair of J = h/2) gives C(3) = Br = Di = 2 S(1), and Bi
+// and C(1) checked as everywhere (Bi = c Di is exactly rounded with
+// single-precision tables); stage 1's bound is that of stage 2's values, at
+// most 6.01 times stage 2's. A group that a check cannot tell is done one by
+// one.
 template <typename Source>
-bool last_inverse_stage_serves(const PointCount& p, const Source& twiddles,
-                               const StageBound& bound) {
-  if (p.n < 16 || !bound.bounded) return false;
-  const EvaluatedTwiddle::Pair w = twiddles.exact(twiddle_index(1, 1, p));
-  return w.c < 0 && w.s <= 1 && 1 - w.s < 0x1p-26L;
+DFTLAB_AVX2 void last_inverse_stages(float* C, float* S, const PointCount& p,
+                                     const Source& twiddles, const StageBound& second,
+                                     const QuarterTwiddle& quarter) {
+  const StageBound first = stage_bound_of(second.most * 6.01, true);
+  const int blocks = p.n / 8;
+  const DoublePair w1 = twiddles.pair(twiddle_index(1, 2, p)), wq = twiddles.pair(twiddle_index(2, 2, p));
+  const __m256d c1 = _mm256_set1_pd(w1.c), s1 = _mm256_set1_pd(w1.s);
+  const __m256d c = _mm256_set1_pd(wq.c), s = _mm256_set1_pd(wq.s);
+  const __m256d bi_margin = _mm256_set1_pd(0x1p-47 * std::fabs(wq.c));
+  const __m128 zero = _mm_setzero_ps();
+  const EvaluatedTwiddle::Pair pairs[3] = {twiddles.exact(0), twiddles.exact(twiddle_index(1, 2, p)),
+                                           twiddles.exact(twiddle_index(2, 2, p))};
+  for (int block = 0; block < blocks; block += 4) {
+    float* const at = C + 8 * block;
+    float* const sines = S + 8 * block;
+    __m128 x[8], y[8];  // position k of the four blocks
+    for (int l = 0; l < 4; ++l) {
+      x[l] = _mm_loadu_ps(at + 8 * l);
+      x[4 + l] = _mm_loadu_ps(at + 8 * l + 4);
+      y[l] = _mm_loadu_ps(sines + 8 * l);
+      y[4 + l] = _mm_loadu_ps(sines + 8 * l + 4);
+    }
+    _MM_TRANSPOSE4_PS(x[0], x[1], x[2], x[3]);
+    _MM_TRANSPOSE4_PS(x[4], x[5], x[6], x[7]);
+    _MM_TRANSPOSE4_PS(y[0], y[1], y[2], y[3]);
+    _MM_TRANSPOSE4_PS(y[4], y[5], y[6], y[7]);
+    // Stage 2: i1 = J, i2 = 4 + J, i3 = 4 - J; stores S(i1), C(i2), S(i2), C(i1).
+    __m128 out0[4], out1[4], out2[4];
+    inverse_sums(x[0], y[0], x[4], y[4], out0);
+    bool told = inverse_quad_bounded(x[1], y[1], x[3], y[3], c1, s1, second, out1) &&
+                inverse_quarter_quad<Source::exact_products>(
+                    _mm256_cvtps_pd(x[2]), _mm256_cvtps_pd(y[2]), c, s, quarter, out2);
+    __m128 r[8];
+    if (told) {
+      const __m128 cs[8] = {out0[3], out1[3], out2[3], x[3], out0[1], out1[1], out2[1], x[7]};
+      const __m128 ss[8] = {out0[0], out1[0], out2[0], y[3], out0[2], out1[2], out2[2], y[7]};
+      // Stage 1 on positions 0..3 and 4..7; its J = 1 first, which has the checks.
+      __m256i spreads = _mm256_setzero_si256();
+      for (int k = 0; k < 8 && told; k += 4) {
+        const __m256d di = _mm256_cvtps_pd(_mm_add_ps(ss[k + 1], ss[k + 1]));
+        const __m256d bi_value = _mm256_sub_pd(_mm256_mul_pd(c, di), _mm256_setzero_pd());
+        const __m128 bi = round_single(bi_value);
+        const __m256d cd = _mm256_cvtps_pd(cs[k + 1]);
+        const __m256d ar_value = _mm256_add_pd(
+            _mm256_sub_pd(_mm256_add_pd(cd, cd), _mm256_mul_pd(c, di)),
+            _mm256_mul_pd(s, _mm256_cvtps_pd(bi)));
+        spreads = _mm256_or_si256(spreads, rounding_spread(ar_value, first.inverse_a));
+        if (!Source::exact_products)
+          spreads = _mm256_or_si256(
+              spreads, rounding_spread(bi_value, rounding_margin(_mm256_mul_pd(
+                                                     bi_margin, _mm256_andnot_pd(_mm256_set1_pd(-0.0), di)))));
+        const __m128 dr = _mm_sub_ps(cs[k], cs[k + 2]), di0 = _mm_add_ps(ss[k], ss[k + 2]);
+        const __m128 br0 = _mm_add_ps(dr, _mm_mul_ps(zero, di0));
+        const __m128 bi0 = _mm_sub_ps(di0, _mm_mul_ps(zero, dr));
+        r[k] = _mm_add_ps(_mm_sub_ps(_mm_add_ps(cs[k], cs[k]), br0), _mm_mul_ps(zero, bi0));
+        r[k + 1] = round_single(ar_value);
+        r[k + 2] = br0;
+        r[k + 3] = _mm_add_ps(ss[k + 1], ss[k + 1]);
+      }
+      told = rounding_told(spreads);
+    }
+    if (!told) {
+      for (int b8 = block; b8 < block + 4; ++b8)
+        for (int j = 0; j <= 2; ++j)
+          real_fft_inverse_butterfly(C, S, inverse_butterfly_indices(4, 8 * b8, j), pairs[j].c,
+                                     pairs[j].s);
+      for (int b4 = 2 * block; b4 < 2 * block + 8; ++b4)
+        for (int j = 0; j <= 1; ++j)
+          real_fft_inverse_butterfly(C, S, inverse_butterfly_indices(2, 4 * b4, j), pairs[2 * j].c,
+                                     pairs[2 * j].s);
+      continue;
+    }
+    _MM_TRANSPOSE4_PS(r[0], r[1], r[2], r[3]);
+    _MM_TRANSPOSE4_PS(r[4], r[5], r[6], r[7]);
+    for (int l = 0; l < 4; ++l) {
+      _mm_storeu_ps(at + 8 * l, r[l]);
+      _mm_storeu_ps(at + 8 * l + 4, r[4 + l]);
+    }
+  }
 }
 
 // One stage in either direction. Four neighbouring butterflies J .. J + 3 of a
@@ -1302,10 +1331,12 @@ void inverse_with(float* C, float* S, const PointCount& p, const Source& twiddle
   if (have_vector_unit()) {
     for (int stage = p.q_minus_one; stage >= 1; --stage) {
       const StageBound bound = inverse_stage_bound(C, S, p, 1 << stage);
-      if (stage == 1 && last_inverse_stage_serves(p, twiddles, bound))
-        last_inverse_stage(C, S, p, twiddles, bound);
-      else
-        vector_stage<false>(C, S, p, stage, twiddles, bound);
+      if (stage == 2 && last_inverse_stages_serve(p, twiddles, bound)) {
+        last_inverse_stages(C, S, p, twiddles, bound,
+                            quarter_twiddle(twiddles.exact(twiddle_index(2, 2, p))));
+        break;
+      }
+      vector_stage<false>(C, S, p, stage, twiddles, bound);
     }
   } else
 #endif
