@@ -157,31 +157,17 @@ DFTLAB_AVX2 __attribute__((always_inline)) inline bool quad_margin(const Quad& q
   return true;
 }
 
-// Whether every value within `margin` of each lane of w, x, y, z rounds to the
-// single its lane rounds to. In the bits of a double (as an integer, sign
-// aside), the singles of normal size are the multiples of 2^29 and the points
-// halfway between neighbours lie 2^28 past them, alike from one exponent to the
-// next; so when v - margin and v + margin, less 2^28, agree in their bits from
-// bit 29 up (sign included), no such point lies between them. The margin is
-// taken as at least 2^-126, so that a range reaching below the normal singles
-// (whose halfway points lie elsewhere) spans at least one of those points or
-// zero, and does not pass. No conversion to single is needed.
-DFTLAB_AVX2 inline __m256d check_margin(__m256d margin) {
-  return _mm256_max_pd(margin, _mm256_set1_pd(0x1p-126));
-}
+// Whether every value within `wide` (a check_margin) of each lane of w, x, y,
+// z rounds to the single its lane rounds to, on the bits of the doubles
+// (vector_unit's rounding_spread): no conversion to single is needed.
+DFTLAB_AVX2 inline __m256d check_margin(__m256d margin) { return vector_unit::rounding_margin(margin); }
 
-// `wide` is a check_margin.
 DFTLAB_AVX2 __attribute__((always_inline)) inline bool rounds_alike(__m256d w, __m256d x, __m256d y,
                                                                     __m256d z, __m256d wide) {
-  const __m256i halfway = _mm256_set1_epi64x(int64_t(1) << 28);
-  const auto spread = [&](__m256d v) DFTLAB_AVX2 __attribute__((always_inline)) {
-    const __m256i low = _mm256_sub_epi64(_mm256_castpd_si256(_mm256_sub_pd(v, wide)), halfway);
-    const __m256i high = _mm256_sub_epi64(_mm256_castpd_si256(_mm256_add_pd(v, wide)), halfway);
-    return _mm256_xor_si256(low, high);
-  };
-  const __m256i differ =
-      _mm256_or_si256(_mm256_or_si256(spread(w), spread(x)), _mm256_or_si256(spread(y), spread(z)));
-  return _mm256_testz_si256(differ, _mm256_set1_epi64x(~((int64_t(1) << 29) - 1))) != 0;
+  using vector_unit::rounding_spread;
+  return vector_unit::rounding_told(
+      _mm256_or_si256(_mm256_or_si256(rounding_spread(w, wide), rounding_spread(x, wide)),
+                      _mm256_or_si256(rounding_spread(y, wide), rounding_spread(z, wide))));
 }
 
 // The four butterflies of `q` (inputs already scaled) within `margin` of their
