@@ -264,7 +264,7 @@ TEST_F(WindowRun, APauseKeepsTheKeysTypedMeanwhile) {
     return screens().size() >= 2 && screens().back().find("PAUSED\nKEY 97\n") != std::string::npos;
   })) << (screens().empty() ? "" : screens().back());
   keys("q");
-  EXPECT_EQ(exit_status(), 0);
+  EXPECT_EQ(exit_status(), 0) << file_text(dir_ / "output.txt");
 }
 
 // A line typed on a picture shows the text cursor, the two lowest pixel rows
