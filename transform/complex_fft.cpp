@@ -48,15 +48,32 @@ void build_bit_reversed_twiddles(BitReversedTwiddles& twiddles, int exponent) {
 
 namespace {
 
+// The values of a line: its own singles, or the doubles of a working copy
+// (which hold singles' values only).
+template <class T>
+struct Values {
+  T* re;
+  T* im;
+};
+
 // One butterfly on (a, b) with the twiddles (c_top, s_top) and (c_bottom,
-// s_bottom), evaluated with 64-bit mantissas and rounded to single on store.
+// s_bottom), evaluated with 64-bit mantissas and rounded to single on store,
+// from the values `from` into `to` (the same line for a stage in place).
+template <class In, class Out>
+inline void exact_butterfly(Values<const In> from, Values<Out> to, std::ptrdiff_t a,
+                            std::ptrdiff_t b, Real c_top, Real s_top, Real c_bottom, Real s_bottom,
+                            Real sign, Real divisor) {
+  const Real re_a = from.re[a], im_a = from.im[a], re_b = from.re[b], im_b = from.im[b];
+  to.re[a] = store_single((re_a + re_b * c_top - im_b * s_top * sign) / divisor);
+  to.im[a] = store_single((im_a + re_b * s_top * sign + im_b * c_top) / divisor);
+  to.re[b] = store_single((re_a + re_b * c_bottom - im_b * s_bottom * sign) / divisor);
+  to.im[b] = store_single((im_a + re_b * s_bottom * sign + im_b * c_bottom) / divisor);
+}
+
 inline void exact_butterfly(float* re, float* im, std::ptrdiff_t a, std::ptrdiff_t b, Real c_top,
                             Real s_top, Real c_bottom, Real s_bottom, Real sign, Real divisor) {
-  const Real re_a = re[a], im_a = im[a], re_b = re[b], im_b = im[b];
-  re[a] = store_single((re_a + re_b * c_top - im_b * s_top * sign) / divisor);
-  im[a] = store_single((im_a + re_b * s_top * sign + im_b * c_top) / divisor);
-  re[b] = store_single((re_a + re_b * c_bottom - im_b * s_bottom * sign) / divisor);
-  im[b] = store_single((im_a + re_b * s_bottom * sign + im_b * c_bottom) / divisor);
+  exact_butterfly<float, float>({re, im}, {re, im}, a, b, c_top, s_top, c_bottom, s_bottom, sign,
+                                divisor);
 }
 
 void exact_stages(float* re, float* im, std::ptrdiff_t stride, int exponent,
@@ -97,8 +114,10 @@ struct Quad {
 struct QuadTwiddles {
   __m256d c_top, s_top, c_bottom, s_bottom;  // sines already times the sign
 };
+// The four outputs as doubles: each the double of the single it stores, or
+// (from quad_told unless `rounded`) a double that rounds to that single.
 struct QuadResult {
-  __m128 re_a, im_a, re_b, im_b;
+  __m256d re_a, im_a, re_b, im_b;
 };
 
 // The three terms of each output: re a + re b c - im b s, im a + re b s + im b c.
@@ -139,7 +158,8 @@ DFTLAB_AVX2 bool quad_exact_or_bounded(const Quad& q, const QuadTwiddles& w, __m
     out[o] = _mm_blendv_ps(low, _mm256_cvtpd_ps(value), _mm_castsi128_ps(exact));
     fits = _mm_and_si128(fits, _mm_or_si128(same_bits(low, high), exact));
   }
-  r = {out[0], out[1], out[2], out[3]};
+  r = {_mm256_cvtps_pd(out[0]), _mm256_cvtps_pd(out[1]), _mm256_cvtps_pd(out[2]),
+       _mm256_cvtps_pd(out[3])};
   return _mm_movemask_ps(_mm_castsi128_ps(fits)) == 0xF;
 }
 
@@ -157,18 +177,12 @@ DFTLAB_AVX2 __attribute__((always_inline)) inline bool quad_margin(const Quad& q
   return true;
 }
 
-// Whether every value within `wide` (a check_margin) of each lane of w, x, y,
-// z rounds to the single its lane rounds to, on the bits of the doubles
-// (vector_unit's rounding_spread): no conversion to single is needed.
+// The margin that the checks of vector_unit's rounding_spread take: they work
+// on the bits of the doubles, and give the singles without a conversion.
 DFTLAB_AVX2 inline __m256d check_margin(__m256d margin) { return vector_unit::rounding_margin(margin); }
 
-DFTLAB_AVX2 __attribute__((always_inline)) inline bool rounds_alike(__m256d w, __m256d x, __m256d y,
-                                                                    __m256d z, __m256d wide) {
-  using vector_unit::rounding_spread;
-  return vector_unit::rounding_told(
-      _mm256_or_si256(_mm256_or_si256(rounding_spread(w, wide), rounding_spread(x, wide)),
-                      _mm256_or_si256(rounding_spread(y, wide), rounding_spread(z, wide))));
-}
+// The double of the single nearest each lane.
+DFTLAB_AVX2 inline __m256d nearest_single(__m256d v) { return _mm256_cvtps_pd(_mm256_cvtpd_ps(v)); }
 
 // The four butterflies of `q` (inputs already scaled) within `margin` of their
 // 64-bit-mantissa values, `wide` being check_margin(margin); false when the
@@ -178,6 +192,7 @@ DFTLAB_AVX2 __attribute__((always_inline)) inline bool rounds_alike(__m256d w, _
 // double value rounds to the same single as its exact value, as does its
 // 64-bit-mantissa value (both carry more than 2 x 24 + 2 bits), and no bound
 // check is needed.
+template <bool rounded = false>
 DFTLAB_AVX2 __attribute__((always_inline)) inline bool quad_told(const Quad& q,
                                                                  const QuadTwiddles& w,
                                                                  __m256d wide, QuadResult& r,
@@ -189,8 +204,21 @@ DFTLAB_AVX2 __attribute__((always_inline)) inline bool quad_told(const Quad& q,
       _mm256_fnmadd_pd(q.im_b, w.s_bottom, _mm256_fmadd_pd(q.re_b, w.c_bottom, q.re_a));
   const __m256d im_b =
       _mm256_fmadd_pd(q.im_b, w.c_bottom, _mm256_fmadd_pd(q.re_b, w.s_bottom, q.im_a));
-  r = {_mm256_cvtpd_ps(re_a), _mm256_cvtpd_ps(im_a), _mm256_cvtpd_ps(re_b), _mm256_cvtpd_ps(im_b)};
-  return sums || rounds_alike(re_a, im_a, re_b, im_b, wide);
+  if (sums) {
+    r = {re_a, im_a, re_b, im_b};
+    if (rounded)
+      r = {nearest_single(re_a), nearest_single(im_a), nearest_single(re_b), nearest_single(im_b)};
+    return true;
+  }
+  using vector_unit::rounding_spread;
+  QuadResult singles;
+  const bool told = vector_unit::rounding_told(
+      _mm256_or_si256(_mm256_or_si256(rounding_spread(re_a, wide, singles.re_a),
+                                      rounding_spread(im_a, wide, singles.im_a)),
+                      _mm256_or_si256(rounding_spread(re_b, wide, singles.re_b),
+                                      rounding_spread(im_b, wide, singles.im_b))));
+  r = rounded ? singles : QuadResult{re_a, im_a, re_b, im_b};
+  return told;
 }
 
 // quad_told with the second look where the check does not tell.
@@ -198,7 +226,7 @@ DFTLAB_AVX2 __attribute__((always_inline)) inline bool quad_within(const Quad& q
                                                                    const QuadTwiddles& w,
                                                                    __m256d margin, QuadResult& r,
                                                                    bool sums) {
-  if (quad_told(q, w, check_margin(margin), r, sums)) return true;
+  if (quad_told<true>(q, w, check_margin(margin), r, sums)) return true;
   return quad_exact_or_bounded(q, w, margin, r);
 }
 
@@ -277,10 +305,10 @@ DFTLAB_AVX2 inline void gathered_quad(const LineView& v, const std::ptrdiff_t* a
                       v.cos_table[k[l] + 1], v.sin_table[k[l] + 1], v.sign, v.divisor);
     return;
   }
-  scatter4(v.re, a, r.re_a);
-  scatter4(v.im, a, r.im_a);
-  scatter4(v.re, b, r.re_b);
-  scatter4(v.im, b, r.im_b);
+  scatter4(v.re, a, _mm256_cvtpd_ps(r.re_a));
+  scatter4(v.im, a, _mm256_cvtpd_ps(r.im_a));
+  scatter4(v.re, b, _mm256_cvtpd_ps(r.re_b));
+  scatter4(v.im, b, _mm256_cvtpd_ps(r.im_b));
 }
 
 // A twiddle of 0 and 1 or -1 (see quad_told's `sums`).
@@ -299,59 +327,77 @@ DFTLAB_AVX2 inline QuadTwiddles pair_twiddles(const LineView& v, int32_t k) {
           _mm256_permute4x64_pd(pair, 0xAA), _mm256_permute4x64_pd(pair, 0xFF)};
 }
 
+// Four neighbouring values of a line as doubles (a working copy's, or the
+// line's singles widened), halved when the stage divides by 2.
 template <bool halve>
-DFTLAB_AVX2 __attribute__((always_inline)) inline Quad load_quad(const float* re, const float* im,
-                                                                 int32_t a, int32_t b) {
-  return {widen<halve>(_mm_loadu_ps(re + a)), widen<halve>(_mm_loadu_ps(im + a)),
-          _mm256_cvtps_pd(_mm_loadu_ps(re + b)), _mm256_cvtps_pd(_mm_loadu_ps(im + b))};
+DFTLAB_AVX2 __attribute__((always_inline)) inline __m256d load4(const float* from) {
+  return widen<halve>(_mm_loadu_ps(from));
+}
+template <bool halve>
+DFTLAB_AVX2 __attribute__((always_inline)) inline __m256d load4(const double* from) {
+  const __m256d x = _mm256_loadu_pd(from);
+  return halve ? _mm256_mul_pd(x, _mm256_set1_pd(0.5)) : x;
 }
 
-DFTLAB_AVX2 __attribute__((always_inline)) inline void store_quad(float* re, float* im, int32_t a,
+// Four outputs (doubles of singles) stored into a line.
+DFTLAB_AVX2 __attribute__((always_inline)) inline void store4(float* to, __m256d x) {
+  _mm_storeu_ps(to, _mm256_cvtpd_ps(x));
+}
+DFTLAB_AVX2 __attribute__((always_inline)) inline void store4(double* to, __m256d x) {
+  _mm256_storeu_pd(to, x);
+}
+
+template <bool halve, class In>
+DFTLAB_AVX2 __attribute__((always_inline)) inline Quad load_quad(Values<const In> from, int32_t a,
+                                                                 int32_t b) {
+  return {load4<halve>(from.re + a), load4<halve>(from.im + a), load4<false>(from.re + b),
+          load4<false>(from.im + b)};
+}
+
+template <class Out>
+DFTLAB_AVX2 __attribute__((always_inline)) inline void store_quad(Values<Out> to, int32_t a,
                                                                   int32_t b, const QuadResult& r) {
-  _mm_storeu_ps(re + a, r.re_a);
-  _mm_storeu_ps(im + a, r.im_a);
-  _mm_storeu_ps(re + b, r.re_b);
-  _mm_storeu_ps(im + b, r.im_b);
+  store4(to.re + a, r.re_a);
+  store4(to.im + a, r.im_a);
+  store4(to.re + b, r.re_b);
+  store4(to.im + b, r.im_b);
 }
 
-// A quad of a contiguous stage taken again from its inputs (still in place),
+// A quad of a contiguous stage taken again from its inputs (still unchanged),
 // with the second look and, where that cannot tell either, 64-bit mantissas.
-template <bool halve>
-__attribute__((noinline)) DFTLAB_AVX2 void redo_wide_quad(const LineView& v, int32_t a,
-                                                          int32_t b, int32_t k, bool sums) {
+template <bool halve, class In, class Out>
+__attribute__((noinline)) DFTLAB_AVX2 void redo_wide_quad(const LineView& v, Values<const In> from,
+                                                          Values<Out> to, int32_t a, int32_t b,
+                                                          int32_t k, bool sums) {
   const QuadTwiddles w = pair_twiddles(v, k);
-  const Quad q{widen<halve>(_mm_loadu_ps(v.re + a)), widen<halve>(_mm_loadu_ps(v.im + a)),
-               _mm256_cvtps_pd(_mm_loadu_ps(v.re + b)), _mm256_cvtps_pd(_mm_loadu_ps(v.im + b))};
   QuadResult r;
-  if (quad_butterflies(q, w, r, v.margin, sums)) {
-    _mm_storeu_ps(v.re + a, r.re_a);
-    _mm_storeu_ps(v.im + a, r.im_a);
-    _mm_storeu_ps(v.re + b, r.re_b);
-    _mm_storeu_ps(v.im + b, r.im_b);
+  if (quad_butterflies(load_quad<halve>(from, a, b), w, r, v.margin, sums)) {
+    store_quad(to, a, b, r);
     return;
   }
   for (int32_t l = 0; l < 4; ++l)
-    exact_butterfly(v.re, v.im, a + l, b + l, v.cos_table[k], v.sin_table[k],
-                    v.cos_table[k + 1], v.sin_table[k + 1], v.sign, v.divisor);
+    exact_butterfly(from, to, a + l, b + l, v.cos_table[k], v.sin_table[k], v.cos_table[k + 1],
+                    v.sin_table[k + 1], v.sign, v.divisor);
 }
 
 // Two neighbouring quads of a wide stage's block (from a and a + 4), stored
 // when both checks tell, else each taken again.
-template <bool halve>
-DFTLAB_AVX2 __attribute__((always_inline)) inline void wide_quads(const LineView& v, float* re,
-                                                                  float* im, int32_t a,
+template <bool halve, class In, class Out>
+DFTLAB_AVX2 __attribute__((always_inline)) inline void wide_quads(const LineView& v,
+                                                                  Values<const In> from,
+                                                                  Values<Out> to, int32_t a,
                                                                   int32_t half, int32_t k,
                                                                   const QuadTwiddles& w,
                                                                   __m256d margin) {
   QuadResult r0, r1;
-  const bool told0 = quad_told(load_quad<halve>(re, im, a, a + half), w, margin, r0);
-  const bool told1 = quad_told(load_quad<halve>(re, im, a + 4, a + 4 + half), w, margin, r1);
+  const bool told0 = quad_told(load_quad<halve>(from, a, a + half), w, margin, r0);
+  const bool told1 = quad_told(load_quad<halve>(from, a + 4, a + 4 + half), w, margin, r1);
   if (told0 && told1) {
-    store_quad(re, im, a, a + half, r0);
-    store_quad(re, im, a + 4, a + 4 + half, r1);
+    store_quad(to, a, a + half, r0);
+    store_quad(to, a + 4, a + 4 + half, r1);
   } else {
-    redo_wide_quad<halve>(v, a, a + half, k, false);
-    redo_wide_quad<halve>(v, a + 4, a + 4 + half, k, false);
+    redo_wide_quad<halve>(v, from, to, a, a + half, k, false);
+    redo_wide_quad<halve>(v, from, to, a + 4, a + 4 + half, k, false);
   }
 }
 
@@ -360,12 +406,11 @@ DFTLAB_AVX2 __attribute__((always_inline)) inline void wide_quads(const LineView
 // butterflies share the block's twiddle pair. With a stage margin, two quads
 // at a time, each pair's outputs stored when both checks tell, else each quad
 // taken again.
-template <bool halve>
+template <bool halve, class In, class Out>
 DFTLAB_AVX2 __attribute__((always_inline)) inline void wide_block(const LineView& v,
-                                                                  int32_t block, int32_t half,
-                                                                  int32_t k) {
-  float* const re = v.re;
-  float* const im = v.im;
+                                                                  Values<const In> from,
+                                                                  Values<Out> to, int32_t block,
+                                                                  int32_t half, int32_t k) {
   const bool paired = v.margin.line_bounded && half >= 8;
   const __m256d margin = check_margin(v.margin.stage_margin);
   // Only pairs 0 and 1 (angles 0, pi, pi/2, 3 pi/2) can be 0 and +-1.
@@ -375,30 +420,29 @@ DFTLAB_AVX2 __attribute__((always_inline)) inline void wide_block(const LineView
   if (paired && sums) {
     for (int32_t a = block; a < block + half; a += 4) {
       QuadResult r;
-      quad_told(load_quad<halve>(re, im, a, a + half), w, margin, r, true);
-      store_quad(re, im, a, a + half, r);
+      quad_told(load_quad<halve>(from, a, a + half), w, margin, r, true);
+      store_quad(to, a, a + half, r);
     }
   } else if (paired) {
     for (int32_t a = block; a < block + half; a += 8)
-      wide_quads<halve>(v, re, im, a, half, k, w, margin);
+      wide_quads<halve>(v, from, to, a, half, k, w, margin);
   } else {
     for (int32_t a = block; a < block + half; a += 4)
-      redo_wide_quad<halve>(v, a, a + half, k, sums);
+      redo_wide_quad<halve>(v, from, to, a, a + half, k, sums);
   }
 }
 
-// The whole stage; past pairs 0 and 1, with a stage margin, in one loop whose
-// twiddles and constants stay in registers.
-template <bool halve>
-DFTLAB_AVX2 void contiguous_wide_stage(const LineView& v, int32_t point_count, int32_t half) {
+// The whole stage, from `from` into `to` (the same values, or the line's
+// singles into a working copy and back); past pairs 0 and 1, with a stage
+// margin, in one loop whose twiddles and constants stay in registers.
+template <bool halve, class In, class Out>
+DFTLAB_AVX2 void contiguous_wide_stage(const LineView& v, Values<const In> from, Values<Out> to,
+                                       int32_t point_count, int32_t half) {
   int32_t k = 0, block = 0;
   const bool paired = v.margin.line_bounded && half >= 8;
   for (; block < point_count && (k < 4 || !paired); block += 2 * half, k += 2)
-    wide_block<halve>(v, block, half, k);
+    wide_block<halve>(v, from, to, block, half, k);
   const __m256d margin = check_margin(v.margin.stage_margin);
-  // Held here: the stores could alias the view, as far as the compiler knows.
-  float* const re = v.re;
-  float* const im = v.im;
   // Each block's twiddles are made while the block before is transformed, so
   // that their loads and conversions stay off the path the checks wait on.
   if (block >= point_count) return;
@@ -407,8 +451,19 @@ DFTLAB_AVX2 void contiguous_wide_stage(const LineView& v, int32_t point_count, i
     const QuadTwiddles current = w;
     if (block + 2 * half < point_count) w = pair_twiddles(v, k + 2);
     for (int32_t a = block; a < block + half; a += 8)
-      wide_quads<halve>(v, re, im, a, half, k, current, margin);
+      wide_quads<halve>(v, from, to, a, half, k, current, margin);
   }
+}
+
+// The stage in place on the line's own singles.
+template <bool halve>
+DFTLAB_AVX2 void contiguous_wide_stage(const LineView& v, int32_t point_count, int32_t half) {
+  contiguous_wide_stage<halve, float, float>(v, {v.re, v.im}, {v.re, v.im}, point_count, half);
+}
+
+// The singles of four tops and four bottoms, in one register.
+DFTLAB_AVX2 inline __m256 joined(__m256d top, __m256d bottom) {
+  return _mm256_set_m128(_mm256_cvtpd_ps(bottom), _mm256_cvtpd_ps(top));
 }
 
 // The last two stages (blocks of 4 and of 2) on a contiguous line: eight
@@ -448,10 +503,8 @@ DFTLAB_AVX2 void contiguous_narrow_stage(const LineView& v, int32_t point_count,
                  widen<halve>(_mm256_extractf128_ps(im, 1))};
     QuadResult r;
     if (quad_butterflies(q, w, r, v.margin)) {
-      _mm256_storeu_ps(v.re + first,
-                       _mm256_permutevar8x32_ps(_mm256_set_m128(r.re_b, r.re_a), back));
-      _mm256_storeu_ps(v.im + first,
-                       _mm256_permutevar8x32_ps(_mm256_set_m128(r.im_b, r.im_a), back));
+      _mm256_storeu_ps(v.re + first, _mm256_permutevar8x32_ps(joined(r.re_a, r.re_b), back));
+      _mm256_storeu_ps(v.im + first, _mm256_permutevar8x32_ps(joined(r.im_a, r.im_b), back));
     } else {
       for (int32_t a = first; a < first + 8; a += 2 * half)
         for (int32_t i = 0; i < half; ++i)
@@ -462,13 +515,13 @@ DFTLAB_AVX2 void contiguous_narrow_stage(const LineView& v, int32_t point_count,
   }
 }
 
-// The last three stages (blocks of 8, 4 and 2) of a contiguous line, on 32
-// values at a time: four groups of eight, turned so that each group is a lane
-// (T[i] holds value i of each group), so that every butterfly of the three
-// stages is a lane-wise quad with each lane's own twiddles. Between the stages
-// the values are held as the singles the stage stores. Where any quad of the
-// 32 values cannot be told by its check, the line (not yet written) takes the
-// three stages of those values with 64-bit mantissas.
+// The last three stages (blocks of 8, 4 and 2) of a contiguous line, from its
+// working copy into the line, on 32 values at a time: four groups of eight,
+// turned so that each group is a lane (T[i] holds value i of each group), so
+// that every butterfly of the three stages is a lane-wise quad with each lane's
+// own twiddles. Between the stages the values are held as the doubles of the
+// singles the stage stores. Where any quad of the 32 values cannot be told by
+// its check, those values take the three stages with 64-bit mantissas.
 
 // Four rows of eight turned into (T0|T4), (T1|T5), (T2|T6), (T3|T7); its own inverse.
 DFTLAB_AVX2 inline void turn_four_by_eight(__m256& r0, __m256& r1, __m256& r2, __m256& r3) {
@@ -508,6 +561,84 @@ DFTLAB_AVX2 inline void turned_twiddle_rows(const LineView& v, int32_t at, int w
   turn_four_by_eight(s[0], s[1], s[2], s[3]);
 }
 
+// The twiddles of one of the three stages (0: blocks of 8, 1: of 4, 2: of 2)
+// for the set of 32 values from `first`, per lane (lane g is the set's group
+// g), scaled as singles: by 1/2 and by the sign, exactly (no twiddle is below
+// 5E-7). Stage 0 has one quad's twiddles for all its quads, stage 1 two (for
+// the group's blocks j = 0, 1), stage 2 four (j = 0..3).
+template <bool halve, int stage>
+DFTLAB_AVX2 __attribute__((always_inline)) inline void set_twiddles(const LineView& v,
+                                                                    int32_t first,
+                                                                    QuadTwiddles w[4]) {
+  const __m256 scale = _mm256_set1_ps(halve ? 0.5f : 1.0f);
+  const __m256 signed_scale = _mm256_set1_ps((halve ? 0.5f : 1.0f) * float(v.sign));
+  const int32_t group = first / 8;
+  if constexpr (stage == 0) {
+    // Group g's pair is entry 2 g, 2 g + 1.
+    const __m256i odd_even = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+    const __m256 c = _mm256_mul_ps(
+        _mm256_permutevar8x32_ps(_mm256_loadu_ps(v.cos_table + 2 * group), odd_even), scale);
+    const __m256 s = _mm256_mul_ps(
+        _mm256_permutevar8x32_ps(_mm256_loadu_ps(v.sin_table + 2 * group), odd_even),
+        signed_scale);
+    w[0] = lane_twiddles(low_half(c), low_half(s), high_half(c), high_half(s));
+    return;
+  }
+  // Group g's block j takes entries W g + 2 j and W g + 2 j + 1 (W = 4 or 8).
+  constexpr int width = stage == 1 ? 4 : 8;
+  __m256 c[4], s[4];
+  turned_twiddle_rows(v, width * group, width, c, s);
+#pragma GCC unroll 4
+  for (int l = 0; l < 4; ++l) {
+    c[l] = _mm256_mul_ps(c[l], scale);
+    s[l] = _mm256_mul_ps(s[l], signed_scale);
+  }
+  // Entry e of every lane: c[e % 4], low half for e < 4.
+  const auto entry = [](const __m256* x, int e) DFTLAB_AVX2 __attribute__((always_inline)) {
+    return e < 4 ? low_half(x[e]) : high_half(x[e - 4]);
+  };
+#pragma GCC unroll 4
+  for (int j = 0; j < width / 2; ++j)
+    w[j] = lane_twiddles(entry(c, 2 * j), entry(s, 2 * j), entry(c, 2 * j + 1),
+                         entry(s, 2 * j + 1));
+}
+
+// Four rows of four doubles turned: row r, lane l becomes row l, lane r.
+DFTLAB_AVX2 inline void turn_four_by_four(__m256d r[4]) {
+  const __m256d t0 = _mm256_unpacklo_pd(r[0], r[1]), t1 = _mm256_unpackhi_pd(r[0], r[1]);
+  const __m256d t2 = _mm256_unpacklo_pd(r[2], r[3]), t3 = _mm256_unpackhi_pd(r[2], r[3]);
+  r[0] = _mm256_permute2f128_pd(t0, t2, 0x20);
+  r[1] = _mm256_permute2f128_pd(t1, t3, 0x20);
+  r[2] = _mm256_permute2f128_pd(t0, t2, 0x31);
+  r[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
+}
+
+// T0 .. T7 of the set of 32 singles from `first`, as doubles.
+DFTLAB_AVX2 __attribute__((always_inline)) inline void turned_set(const float* first,
+                                                                  __m256d t[8]) {
+  __m256 rows[4];
+#pragma GCC unroll 4
+  for (int g = 0; g < 4; ++g) rows[g] = _mm256_loadu_ps(first + 8 * g);
+  turn_four_by_eight(rows[0], rows[1], rows[2], rows[3]);
+#pragma GCC unroll 4
+  for (int i = 0; i < 4; ++i) {
+    t[i] = _mm256_cvtps_pd(low_half(rows[i]));
+    t[i + 4] = _mm256_cvtps_pd(high_half(rows[i]));
+  }
+}
+
+// T0 .. T7 stored as the singles of 32 neighbouring values from `first`.
+DFTLAB_AVX2 __attribute__((always_inline)) inline void store_turned_set(const __m256d t[8],
+                                                                        float* first) {
+  __m256 rows[4];
+#pragma GCC unroll 4
+  for (int i = 0; i < 4; ++i)
+    rows[i] = _mm256_set_m128(_mm256_cvtpd_ps(t[i + 4]), _mm256_cvtpd_ps(t[i]));
+  turn_four_by_eight(rows[0], rows[1], rows[2], rows[3]);
+#pragma GCC unroll 4
+  for (int g = 0; g < 4; ++g) _mm256_storeu_ps(first + 8 * g, rows[g]);
+}
+
 // The three stages with 64-bit mantissas on values first .. first + 31.
 __attribute__((noinline)) void exact_tail(const LineView& v, int32_t first) {
   for (int32_t half = 4; half >= 1; half /= 2)
@@ -519,142 +650,68 @@ __attribute__((noinline)) void exact_tail(const LineView& v, int32_t first) {
     }
 }
 
-// The twiddles of one group of 32 values for the three stages, per lane,
-// scaled as singles: by 1/2 and by the sign, exactly (no twiddle is below 5E-7).
-struct TailTwiddles {
-  QuadTwiddles eights, fours[2], twos[4];
-};
-
-template <bool halve>
-DFTLAB_AVX2 __attribute__((always_inline)) inline void tail_twiddles(const LineView& v,
-                                                                     int32_t first,
-                                                                     TailTwiddles& t) {
-  const __m256 scale = _mm256_set1_ps(halve ? 0.5f : 1.0f);
-  const __m256 signed_scale = _mm256_set1_ps((halve ? 0.5f : 1.0f) * float(v.sign));
-  const int32_t group = first / 8;
-  // Blocks of 8: group g's pair is entry 2 g, 2 g + 1.
-  {
-    const __m256i odd_even = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
-    const __m256 c = _mm256_mul_ps(
-        _mm256_permutevar8x32_ps(_mm256_loadu_ps(v.cos_table + 2 * group), odd_even), scale);
-    const __m256 s = _mm256_mul_ps(
-        _mm256_permutevar8x32_ps(_mm256_loadu_ps(v.sin_table + 2 * group), odd_even),
-        signed_scale);
-    t.eights = lane_twiddles(low_half(c), low_half(s), high_half(c), high_half(s));
-  }
-  const auto scaled_rows = [&](int32_t at, int width, __m256 c[4], __m256 s[4])
-      DFTLAB_AVX2 __attribute__((always_inline)) {
-    turned_twiddle_rows(v, at, width, c, s);
-#pragma GCC unroll 4
-    for (int l = 0; l < 4; ++l) {
-      c[l] = _mm256_mul_ps(c[l], scale);
-      s[l] = _mm256_mul_ps(s[l], signed_scale);
-    }
-  };
-  // Blocks of 4: group g's blocks j = 0, 1 take entries 4 g + 2 j, 4 g + 2 j + 1.
-  {
-    __m256 c[4], s[4];
-    scaled_rows(4 * group, 4, c, s);
-#pragma GCC unroll 2
-    for (int j = 0; j < 2; ++j)
-      t.fours[j] = lane_twiddles(low_half(c[2 * j]), low_half(s[2 * j]), low_half(c[2 * j + 1]),
-                                 low_half(s[2 * j + 1]));
-  }
-  // Blocks of 2: group g's blocks j = 0..3 take entries 8 g + 2 j, 8 g + 2 j + 1.
-  {
-    __m256 c[4], s[4];
-    scaled_rows(8 * group, 8, c, s);
-    // Entry e of every lane: c[e % 4], low half for e < 4.
-    const auto entry = [](const __m256* x, int e) DFTLAB_AVX2 __attribute__((always_inline)) {
-      return e < 4 ? low_half(x[e]) : high_half(x[e - 4]);
-    };
-#pragma GCC unroll 4
-    for (int j = 0; j < 4; ++j)
-      t.twos[j] = lane_twiddles(entry(c, 2 * j), entry(s, 2 * j), entry(c, 2 * j + 1),
-                                entry(s, 2 * j + 1));
-  }
-}
-
-// One group of 32 values through the three stages, written back when every
+// One set of 32 values through the three stages, written back when every
 // quad's check tells (with the second look when `careful`); false, with
 // nothing written, when some quad's does not.
 template <bool halve, bool careful>
-DFTLAB_AVX2 __attribute__((always_inline)) inline bool tail_group(const LineView& v,
-                                                                  const __m256d margins[3],
-                                                                  const __m256d checks[3],
-                                                                  const TailTwiddles& t,
-                                                                  int32_t first) {
-  __m256 re[4], im[4];  // (T0|T4), (T1|T5), (T2|T6), (T3|T7)
-#pragma GCC unroll 4
-  for (int l = 0; l < 4; ++l) {
-    re[l] = _mm256_loadu_ps(v.re + first + 8 * l);
-    im[l] = _mm256_loadu_ps(v.im + first + 8 * l);
-  }
-  turn_four_by_eight(re[0], re[1], re[2], re[3]);
-  turn_four_by_eight(im[0], im[1], im[2], im[3]);
-  __m128 tr[8], ti[8];
-#pragma GCC unroll 4
-  for (int i = 0; i < 4; ++i) {
-    tr[i] = low_half(re[i]), tr[i + 4] = high_half(re[i]);
-    ti[i] = low_half(im[i]), ti[i + 4] = high_half(im[i]);
-  }
+DFTLAB_AVX2 __attribute__((always_inline)) inline bool tail_set(const LineView& v,
+                                                                const __m256d margins[3],
+                                                                const __m256d checks[3],
+                                                                int32_t first) {
+  __m256d tr[8], ti[8];
+  turned_set(v.re + first, tr);
+  turned_set(v.im + first, ti);
+  QuadTwiddles eights[1], fours[2], twos[4];
+  set_twiddles<halve, 0>(v, first, eights);
+  set_twiddles<halve, 1>(v, first, fours);
+  set_twiddles<halve, 2>(v, first, twos);
+  const __m256d scale = _mm256_set1_pd(halve ? 0.5 : 1.0);
   bool told = true;
   const auto butterflies = [&](int top, int bottom, const QuadTwiddles& w, int stage)
       DFTLAB_AVX2 __attribute__((always_inline)) {
-    const Quad q{widen<halve>(tr[top]), widen<halve>(ti[top]), _mm256_cvtps_pd(tr[bottom]),
-                 _mm256_cvtps_pd(ti[bottom])};
+    const Quad q{halve ? _mm256_mul_pd(tr[top], scale) : tr[top],
+                 halve ? _mm256_mul_pd(ti[top], scale) : ti[top], tr[bottom], ti[bottom]};
     QuadResult r;
     told &= careful ? quad_within(q, w, margins[stage], r, false)
-                    : quad_told(q, w, checks[stage], r);
+                    : quad_told<true>(q, w, checks[stage], r);
     tr[top] = r.re_a, ti[top] = r.im_a, tr[bottom] = r.re_b, ti[bottom] = r.im_b;
   };
 #pragma GCC unroll 4
-  for (int i = 0; i < 4; ++i) butterflies(i, i + 4, t.eights, 0);
+  for (int i = 0; i < 4; ++i) butterflies(i, i + 4, eights[0], 0);
 #pragma GCC unroll 2
   for (int j = 0; j < 2; ++j) {
-    butterflies(4 * j, 4 * j + 2, t.fours[j], 1);
-    butterflies(4 * j + 1, 4 * j + 3, t.fours[j], 1);
+    butterflies(4 * j, 4 * j + 2, fours[j], 1);
+    butterflies(4 * j + 1, 4 * j + 3, fours[j], 1);
   }
 #pragma GCC unroll 4
-  for (int j = 0; j < 4; ++j) butterflies(2 * j, 2 * j + 1, t.twos[j], 2);
+  for (int j = 0; j < 4; ++j) butterflies(2 * j, 2 * j + 1, twos[j], 2);
   if (!told) return false;
-#pragma GCC unroll 4
-  for (int i = 0; i < 4; ++i) {
-    re[i] = _mm256_set_m128(tr[i + 4], tr[i]);
-    im[i] = _mm256_set_m128(ti[i + 4], ti[i]);
-  }
-  turn_four_by_eight(re[0], re[1], re[2], re[3]);
-  turn_four_by_eight(im[0], im[1], im[2], im[3]);
-#pragma GCC unroll 4
-  for (int l = 0; l < 4; ++l) {
-    _mm256_storeu_ps(v.re + first + 8 * l, re[l]);
-    _mm256_storeu_ps(v.im + first + 8 * l, im[l]);
-  }
+  store_turned_set(tr, v.re + first);
+  store_turned_set(ti, v.im + first);
   return true;
 }
 
-// A group whose quick checks did not all tell: again with the second looks,
+// A set whose quick checks did not all tell: again with the second looks,
 // else with 64-bit mantissas.
 template <bool halve>
-__attribute__((noinline)) DFTLAB_AVX2 void careful_tail_group(const LineView& v,
-                                                              const __m256d margins[3],
-                                                              int32_t first) {
-  TailTwiddles t;
-  tail_twiddles<halve>(v, first, t);
-  if (!tail_group<halve, true>(v, margins, margins, t, first)) exact_tail(v, first);
+__attribute__((noinline)) DFTLAB_AVX2 void careful_tail_set(const LineView& v,
+                                                            const __m256d margins[3],
+                                                            int32_t first) {
+  if (!tail_set<halve, true>(v, margins, margins, first)) exact_tail(v, first);
 }
 
+// The last three stages (blocks of 8, 4 and 2) of a contiguous line, on sets
+// of 32 values: four groups of eight, turned so that each group is a lane
+// (T[i] holds value i of each group), so that every butterfly of the three
+// stages is a lane-wise quad with each lane's own twiddles. Between the stages
+// the values are held as the doubles of the singles each stage stores.
 template <bool halve>
 DFTLAB_AVX2 void contiguous_tail_stages(const LineView& v, const __m256d margins[3],
                                         int32_t point_count) {
   const __m256d checks[3] = {check_margin(margins[0]), check_margin(margins[1]),
                              check_margin(margins[2])};
-  for (int32_t first = 0; first < point_count; first += 32) {
-    TailTwiddles t;
-    tail_twiddles<halve>(v, first, t);
-    if (!tail_group<halve, false>(v, margins, checks, t, first))
-      careful_tail_group<halve>(v, margins, first);
-  }
+  for (int32_t first = 0; first < point_count; first += 32)
+    if (!tail_set<halve, false>(v, margins, checks, first)) careful_tail_set<halve>(v, margins, first);
 }
 
 // Any stage of a line with a stride: four butterflies in butterfly order.

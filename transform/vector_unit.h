@@ -33,22 +33,32 @@ DFTLAB_AVX2 inline __m128 checked(__m256d value, __m256d margin, __m128i& fits) 
 // The same question without a conversion. In the bits of a double (as an
 // integer, sign aside) the singles of normal size are the multiples of 2^29,
 // and the points halfway between neighbours lie 2^28 past them, alike from one
-// exponent to the next; so when value - margin and value + margin, less 2^28,
+// exponent to the next; so when value - margin and value + margin, plus 2^28,
 // agree in their bits from bit 29 up (sign included), no such point lies
-// between them. The margin is taken as at least 2^-126 (rounding_margin), so a
-// range that reaches below the normal singles, whose halfway points lie
-// elsewhere, spans zero or one of those points and does not pass.
+// between them, and those bits (the lower ones cleared) are the bits of the
+// single that both ends round to. The margin is taken as at least 2^-126
+// (rounding_margin), so a range that reaches below the normal singles, whose
+// halfway points lie elsewhere, spans zero or one of those points and does not
+// pass.
 DFTLAB_AVX2 inline __m256d rounding_margin(__m256d margin) {
   return _mm256_max_pd(margin, _mm256_set1_pd(0x1p-126));
 }
 
 // The bits in which the two ends differ: none from bit 29 up where `value`
-// and everything within `wide` (a rounding_margin) round to one single.
-DFTLAB_AVX2 inline __m256i rounding_spread(__m256d value, __m256d wide) {
+// and everything within `wide` (a rounding_margin) round to one single, which
+// `single` then holds (as a double).
+DFTLAB_AVX2 inline __m256i rounding_spread(__m256d value, __m256d wide, __m256d& single) {
   const __m256i halfway = _mm256_set1_epi64x(int64_t(1) << 28);
-  const __m256i low = _mm256_sub_epi64(_mm256_castpd_si256(_mm256_sub_pd(value, wide)), halfway);
-  const __m256i high = _mm256_sub_epi64(_mm256_castpd_si256(_mm256_add_pd(value, wide)), halfway);
+  const __m256i low = _mm256_add_epi64(_mm256_castpd_si256(_mm256_sub_pd(value, wide)), halfway);
+  const __m256i high = _mm256_add_epi64(_mm256_castpd_si256(_mm256_add_pd(value, wide)), halfway);
+  single = _mm256_castsi256_pd(
+      _mm256_andnot_si256(_mm256_set1_epi64x((int64_t(1) << 29) - 1), low));
   return _mm256_xor_si256(low, high);
+}
+
+DFTLAB_AVX2 inline __m256i rounding_spread(__m256d value, __m256d wide) {
+  __m256d single;
+  return rounding_spread(value, wide, single);
 }
 
 // Whether the spreads (or-ed together) leave every value to one single.
