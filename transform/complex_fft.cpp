@@ -187,12 +187,17 @@ DFTLAB_AVX2 inline __m256d nearest_single(__m256d v) { return _mm256_cvtps_pd(_m
 // The four butterflies of `q` (inputs already scaled) within `margin` of their
 // 64-bit-mantissa values, `wide` being check_margin(margin); false when the
 // check cannot tell for some output (quad_within then takes its second look).
+// The check is vector_unit's quick one, which also fails where an output is
+// within the margin of a single (exact outputs, say, as where b is zero),
+// unless `halfway_check` asks for the one that tells those too. With `rounded`
+// the results are the doubles of the singles, otherwise the values that round
+// to them.
 // With `sums`, every twiddle is 0 or 1 in one part and -1 or 1 in the other,
 // so each output is the sum of two singles (and an exact zero): its
 // double value rounds to the same single as its exact value, as does its
 // 64-bit-mantissa value (both carry more than 2 x 24 + 2 bits), and no bound
 // check is needed.
-template <bool rounded = false>
+template <bool rounded = false, bool halfway_check = false>
 DFTLAB_AVX2 __attribute__((always_inline)) inline bool quad_told(const Quad& q,
                                                                  const QuadTwiddles& w,
                                                                  __m256d wide, QuadResult& r,
@@ -210,14 +215,22 @@ DFTLAB_AVX2 __attribute__((always_inline)) inline bool quad_told(const Quad& q,
       r = {nearest_single(re_a), nearest_single(im_a), nearest_single(re_b), nearest_single(im_b)};
     return true;
   }
-  using vector_unit::rounding_spread;
-  QuadResult singles;
-  const bool told = vector_unit::rounding_told(
-      _mm256_or_si256(_mm256_or_si256(rounding_spread(re_a, wide, singles.re_a),
-                                      rounding_spread(im_a, wide, singles.im_a)),
-                      _mm256_or_si256(rounding_spread(re_b, wide, singles.re_b),
-                                      rounding_spread(im_b, wide, singles.im_b))));
-  r = rounded ? singles : QuadResult{re_a, im_a, re_b, im_b};
+  namespace vu = vector_unit;
+  const vu::RoundingEnds ends[4] = {vu::rounding_ends(re_a, wide), vu::rounding_ends(im_a, wide),
+                                    vu::rounding_ends(re_b, wide), vu::rounding_ends(im_b, wide)};
+  const bool told =
+      halfway_check
+          ? vu::rounding_told(_mm256_or_si256(
+                _mm256_or_si256(vu::rounding_spread(ends[0]), vu::rounding_spread(ends[1])),
+                _mm256_or_si256(vu::rounding_spread(ends[2]), vu::rounding_spread(ends[3]))))
+          : vu::quick_told(_mm256_or_si256(
+                _mm256_or_si256(vu::quick_spread(ends[0]), vu::quick_spread(ends[1])),
+                _mm256_or_si256(vu::quick_spread(ends[2]), vu::quick_spread(ends[3]))));
+  if (rounded)
+    r = {vu::rounded_single(ends[0]), vu::rounded_single(ends[1]), vu::rounded_single(ends[2]),
+         vu::rounded_single(ends[3])};
+  else
+    r = {re_a, im_a, re_b, im_b};
   return told;
 }
 
@@ -226,7 +239,7 @@ DFTLAB_AVX2 __attribute__((always_inline)) inline bool quad_within(const Quad& q
                                                                    const QuadTwiddles& w,
                                                                    __m256d margin, QuadResult& r,
                                                                    bool sums) {
-  if (quad_told<true>(q, w, check_margin(margin), r, sums)) return true;
+  if (quad_told<true, true>(q, w, check_margin(margin), r, sums)) return true;
   return quad_exact_or_bounded(q, w, margin, r);
 }
 

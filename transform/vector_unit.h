@@ -44,26 +44,51 @@ DFTLAB_AVX2 inline __m256d rounding_margin(__m256d margin) {
   return _mm256_max_pd(margin, _mm256_set1_pd(0x1p-126));
 }
 
-// The bits in which the two ends differ: none from bit 29 up where `value`
-// and everything within `wide` (a rounding_margin) round to one single, which
-// `single` then holds (as a double).
-DFTLAB_AVX2 inline __m256i rounding_spread(__m256d value, __m256d wide, __m256d& single) {
+// The bits of the two ends, value - wide and value + wide (wide a
+// rounding_margin).
+struct RoundingEnds {
+  __m256i low, high;
+};
+
+DFTLAB_AVX2 inline RoundingEnds rounding_ends(__m256d value, __m256d wide) {
+  return {_mm256_castpd_si256(_mm256_sub_pd(value, wide)),
+          _mm256_castpd_si256(_mm256_add_pd(value, wide))};
+}
+
+// The bits in which the two ends, plus 2^28, differ: none from bit 29 up where
+// `value` and everything within `wide` round to one single.
+DFTLAB_AVX2 inline __m256i rounding_spread(const RoundingEnds& ends) {
   const __m256i halfway = _mm256_set1_epi64x(int64_t(1) << 28);
-  const __m256i low = _mm256_add_epi64(_mm256_castpd_si256(_mm256_sub_pd(value, wide)), halfway);
-  const __m256i high = _mm256_add_epi64(_mm256_castpd_si256(_mm256_add_pd(value, wide)), halfway);
-  single = _mm256_castsi256_pd(
-      _mm256_andnot_si256(_mm256_set1_epi64x((int64_t(1) << 29) - 1), low));
-  return _mm256_xor_si256(low, high);
+  return _mm256_xor_si256(_mm256_add_epi64(ends.low, halfway), _mm256_add_epi64(ends.high, halfway));
 }
 
 DFTLAB_AVX2 inline __m256i rounding_spread(__m256d value, __m256d wide) {
-  __m256d single;
-  return rounding_spread(value, wide, single);
+  return rounding_spread(rounding_ends(value, wide));
 }
 
 // Whether the spreads (or-ed together) leave every value to one single.
 DFTLAB_AVX2 inline bool rounding_told(__m256i spreads) {
   return _mm256_testz_si256(spreads, _mm256_set1_epi64x(~((int64_t(1) << 29) - 1))) != 0;
+}
+
+// A quicker form, and a stricter: the bits in which the two ends themselves
+// differ. None from bit 28 up means that no multiple of 2^28 lies between
+// them, neither a point halfway between singles nor a single; so it also fails
+// where a single lies within the margin (a result that is exact, say), which
+// rounding_spread then tells.
+DFTLAB_AVX2 inline __m256i quick_spread(const RoundingEnds& ends) {
+  return _mm256_xor_si256(ends.low, ends.high);
+}
+
+DFTLAB_AVX2 inline bool quick_told(__m256i spreads) {
+  return _mm256_testz_si256(spreads, _mm256_set1_epi64x(~((int64_t(1) << 28) - 1))) != 0;
+}
+
+// The double of the single that both ends round to, once either check tells.
+DFTLAB_AVX2 inline __m256d rounded_single(const RoundingEnds& ends) {
+  const __m256i halfway = _mm256_set1_epi64x(int64_t(1) << 28);
+  return _mm256_castsi256_pd(_mm256_andnot_si256(_mm256_set1_epi64x((int64_t(1) << 29) - 1),
+                                                 _mm256_add_epi64(ends.low, halfway)));
 }
 
 DFTLAB_AVX2 inline bool all_lanes(__m128i fits) { return _mm_movemask_ps(_mm_castsi128_ps(fits)) == 0xF; }
