@@ -250,13 +250,25 @@ struct QuadMargin {
   __m256d stage_margin;
 };
 
+// A stage margin narrowed, lane by lane, to the quad's own where that is
+// smaller: both bound its outputs, and values far below the line's largest
+// (the near cancellations of a tone's spectrum, say) are told by their own.
+DFTLAB_AVX2 __attribute__((always_inline)) inline __m256d narrowed(const Quad& q,
+                                                                  __m256d stage_margin) {
+  __m256d own;
+  return quad_margin(q, own) ? _mm256_min_pd(stage_margin, own) : stage_margin;
+}
+
 DFTLAB_AVX2 __attribute__((always_inline)) inline bool quad_butterflies(const Quad& q,
                                                                         const QuadTwiddles& w,
                                                                         QuadResult& r,
                                                                         const QuadMargin& m,
                                                                         bool sums = false) {
   __m256d margin = m.stage_margin;
-  if (!m.line_bounded && !quad_margin(q, margin)) return false;
+  if (m.line_bounded)
+    margin = narrowed(q, margin);
+  else if (!quad_margin(q, margin))
+    return false;
   return quad_within(q, w, margin, r, sums);
 }
 
@@ -685,7 +697,7 @@ DFTLAB_AVX2 __attribute__((always_inline)) inline bool tail_set(const LineView& 
     const Quad q{halve ? _mm256_mul_pd(tr[top], scale) : tr[top],
                  halve ? _mm256_mul_pd(ti[top], scale) : ti[top], tr[bottom], ti[bottom]};
     QuadResult r;
-    told &= careful ? quad_within(q, w, margins[stage], r, false)
+    told &= careful ? quad_within(q, w, narrowed(q, margins[stage]), r, false)
                     : quad_told<true>(q, w, checks[stage], r);
     tr[top] = r.re_a, ti[top] = r.im_a, tr[bottom] = r.re_b, ti[bottom] = r.im_b;
   };
