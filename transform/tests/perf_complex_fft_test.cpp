@@ -58,9 +58,10 @@ uint32_t bits(float f) {
 }
 
 // Kinds of line contents.
-enum class Fill { uniform, wide_range, few_values, real_only, sparse, tiny, huge };
+enum class Fill { uniform, wide_range, few_values, real_only, sparse, tiny, huge, tone };
 
-float value_of(Fill fill, std::mt19937& rng, int32_t np) {
+// Value m of a line of NP values.
+float value_of(Fill fill, std::mt19937& rng, int32_t np, int32_t m = 0) {
   std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
   std::uniform_int_distribution<int> pick(0, 7);
   switch (fill) {
@@ -74,6 +75,8 @@ float value_of(Fill fill, std::mt19937& rng, int32_t np) {
     case Fill::sparse: return pick(rng) == 0 ? unit(rng) : 0.0f;
     case Fill::tiny: return unit(rng) * 1e-38f;
     case Fill::huge: return unit(rng) * 3e38f / float(np);  // the inverse sums up to NP values
+    case Fill::tone:  // its stages cancel to values far below the line's largest
+      return std::cos(2 * float(M_PI) * float(37 % np) * float(m) / float(np));
   }
   return 0;
 }
@@ -81,7 +84,7 @@ float value_of(Fill fill, std::mt19937& rng, int32_t np) {
 TEST(PerfComplexFft, StoresTheSameBitsAsTheExtendedPrecisionAlgorithm) {
   std::mt19937 rng(11);
   const Fill fills[] = {Fill::uniform, Fill::wide_range, Fill::few_values, Fill::real_only,
-                        Fill::sparse,  Fill::tiny,       Fill::huge};
+                        Fill::sparse,  Fill::tiny,       Fill::huge,       Fill::tone};
   for (int n = 1; n <= 14; ++n) {
     const int32_t np = int32_t(1) << n;
     const BitReversedTwiddles t = twiddles_for(n);
@@ -92,8 +95,8 @@ TEST(PerfComplexFft, StoresTheSameBitsAsTheExtendedPrecisionAlgorithm) {
           Array1<Single> re, im, want_re, want_im;
           for (auto* a : {&re, &im, &want_re, &want_im}) array_dim(*a, 0, np);
           for (int32_t m = 0; m < np; ++m) {
-            re(m) = value_of(fill, rng, np);
-            im(m) = fill == Fill::real_only ? 0.0f : value_of(fill, rng, np);
+            re(m) = value_of(fill, rng, np, m);
+            im(m) = fill == Fill::real_only || fill == Fill::tone ? 0.0f : value_of(fill, rng, np);
             want_re(m) = re(m);
             want_im(m) = im(m);
           }
