@@ -697,8 +697,10 @@ DFTLAB_AVX2 __attribute__((always_inline)) inline bool tail_set(const LineView& 
     const Quad q{halve ? _mm256_mul_pd(tr[top], scale) : tr[top],
                  halve ? _mm256_mul_pd(ti[top], scale) : ti[top], tr[bottom], ti[bottom]};
     QuadResult r;
-    told &= careful ? quad_within(q, w, narrowed(q, margins[stage]), r, false)
-                    : quad_told<true>(q, w, checks[stage], r);
+    // The last stage's values are only converted to single: they need not be rounded.
+    told &= careful      ? quad_within(q, w, narrowed(q, margins[stage]), r, false)
+            : stage == 2 ? quad_told<false>(q, w, checks[stage], r)
+                         : quad_told<true>(q, w, checks[stage], r);
     tr[top] = r.re_a, ti[top] = r.im_a, tr[bottom] = r.re_b, ti[bottom] = r.im_b;
   };
 #pragma GCC unroll 4
