@@ -48,32 +48,15 @@ void build_bit_reversed_twiddles(BitReversedTwiddles& twiddles, int exponent) {
 
 namespace {
 
-// The values of a line: its own singles, or the doubles of a working copy
-// (which hold singles' values only).
-template <class T>
-struct Values {
-  T* re;
-  T* im;
-};
-
 // One butterfly on (a, b) with the twiddles (c_top, s_top) and (c_bottom,
-// s_bottom), evaluated with 64-bit mantissas and rounded to single on store,
-// from the values `from` into `to` (the same line for a stage in place).
-template <class In, class Out>
-inline void exact_butterfly(Values<const In> from, Values<Out> to, std::ptrdiff_t a,
-                            std::ptrdiff_t b, Real c_top, Real s_top, Real c_bottom, Real s_bottom,
-                            Real sign, Real divisor) {
-  const Real re_a = from.re[a], im_a = from.im[a], re_b = from.re[b], im_b = from.im[b];
-  to.re[a] = store_single((re_a + re_b * c_top - im_b * s_top * sign) / divisor);
-  to.im[a] = store_single((im_a + re_b * s_top * sign + im_b * c_top) / divisor);
-  to.re[b] = store_single((re_a + re_b * c_bottom - im_b * s_bottom * sign) / divisor);
-  to.im[b] = store_single((im_a + re_b * s_bottom * sign + im_b * c_bottom) / divisor);
-}
-
+// s_bottom), evaluated with 64-bit mantissas and rounded to single on store.
 inline void exact_butterfly(float* re, float* im, std::ptrdiff_t a, std::ptrdiff_t b, Real c_top,
                             Real s_top, Real c_bottom, Real s_bottom, Real sign, Real divisor) {
-  exact_butterfly<float, float>({re, im}, {re, im}, a, b, c_top, s_top, c_bottom, s_bottom, sign,
-                                divisor);
+  const Real re_a = re[a], im_a = im[a], re_b = re[b], im_b = im[b];
+  re[a] = store_single((re_a + re_b * c_top - im_b * s_top * sign) / divisor);
+  im[a] = store_single((im_a + re_b * s_top * sign + im_b * c_top) / divisor);
+  re[b] = store_single((re_a + re_b * c_bottom - im_b * s_bottom * sign) / divisor);
+  im[b] = store_single((im_a + re_b * s_bottom * sign + im_b * c_bottom) / divisor);
 }
 
 void exact_stages(float* re, float* im, std::ptrdiff_t stride, int exponent,
@@ -352,77 +335,84 @@ DFTLAB_AVX2 inline QuadTwiddles pair_twiddles(const LineView& v, int32_t k) {
           _mm256_permute4x64_pd(pair, 0xAA), _mm256_permute4x64_pd(pair, 0xFF)};
 }
 
-// Four neighbouring values of a line as doubles (a working copy's, or the
-// line's singles widened), halved when the stage divides by 2.
 template <bool halve>
-DFTLAB_AVX2 __attribute__((always_inline)) inline __m256d load4(const float* from) {
-  return widen<halve>(_mm_loadu_ps(from));
-}
-template <bool halve>
-DFTLAB_AVX2 __attribute__((always_inline)) inline __m256d load4(const double* from) {
-  const __m256d x = _mm256_loadu_pd(from);
-  return halve ? _mm256_mul_pd(x, _mm256_set1_pd(0.5)) : x;
+DFTLAB_AVX2 __attribute__((always_inline)) inline Quad load_quad(const float* re, const float* im,
+                                                                 int32_t a, int32_t b) {
+  return {widen<halve>(_mm_loadu_ps(re + a)), widen<halve>(_mm_loadu_ps(im + a)),
+          _mm256_cvtps_pd(_mm_loadu_ps(re + b)), _mm256_cvtps_pd(_mm_loadu_ps(im + b))};
 }
 
-// Four outputs (doubles of singles) stored into a line.
-DFTLAB_AVX2 __attribute__((always_inline)) inline void store4(float* to, __m256d x) {
-  _mm_storeu_ps(to, _mm256_cvtpd_ps(x));
-}
-DFTLAB_AVX2 __attribute__((always_inline)) inline void store4(double* to, __m256d x) {
-  _mm256_storeu_pd(to, x);
-}
-
-template <bool halve, class In>
-DFTLAB_AVX2 __attribute__((always_inline)) inline Quad load_quad(Values<const In> from, int32_t a,
-                                                                 int32_t b) {
-  return {load4<halve>(from.re + a), load4<halve>(from.im + a), load4<false>(from.re + b),
-          load4<false>(from.im + b)};
-}
-
-template <class Out>
-DFTLAB_AVX2 __attribute__((always_inline)) inline void store_quad(Values<Out> to, int32_t a,
+DFTLAB_AVX2 __attribute__((always_inline)) inline void store_quad(float* re, float* im, int32_t a,
                                                                   int32_t b, const QuadResult& r) {
-  store4(to.re + a, r.re_a);
-  store4(to.im + a, r.im_a);
-  store4(to.re + b, r.re_b);
-  store4(to.im + b, r.im_b);
+  _mm_storeu_ps(re + a, _mm256_cvtpd_ps(r.re_a));
+  _mm_storeu_ps(im + a, _mm256_cvtpd_ps(r.im_a));
+  _mm_storeu_ps(re + b, _mm256_cvtpd_ps(r.re_b));
+  _mm_storeu_ps(im + b, _mm256_cvtpd_ps(r.im_b));
 }
 
-// A quad of a contiguous stage taken again from its inputs (still unchanged),
+// A quad of a contiguous stage taken again from its inputs (still in place),
 // with the second look and, where that cannot tell either, 64-bit mantissas.
-template <bool halve, class In, class Out>
-__attribute__((noinline)) DFTLAB_AVX2 void redo_wide_quad(const LineView& v, Values<const In> from,
-                                                          Values<Out> to, int32_t a, int32_t b,
-                                                          int32_t k, bool sums) {
+template <bool halve>
+__attribute__((noinline)) DFTLAB_AVX2 void redo_wide_quad(const LineView& v, int32_t a,
+                                                          int32_t b, int32_t k, bool sums) {
   const QuadTwiddles w = pair_twiddles(v, k);
   QuadResult r;
-  if (quad_butterflies(load_quad<halve>(from, a, b), w, r, v.margin, sums)) {
-    store_quad(to, a, b, r);
+  if (quad_butterflies(load_quad<halve>(v.re, v.im, a, b), w, r, v.margin, sums)) {
+    store_quad(v.re, v.im, a, b, r);
     return;
   }
   for (int32_t l = 0; l < 4; ++l)
-    exact_butterfly(from, to, a + l, b + l, v.cos_table[k], v.sin_table[k], v.cos_table[k + 1],
-                    v.sin_table[k + 1], v.sign, v.divisor);
+    exact_butterfly(v.re, v.im, a + l, b + l, v.cos_table[k], v.sin_table[k],
+                    v.cos_table[k + 1], v.sin_table[k + 1], v.sign, v.divisor);
 }
 
 // Two neighbouring quads of a wide stage's block (from a and a + 4), stored
 // when both checks tell, else each taken again.
-template <bool halve, class In, class Out>
-DFTLAB_AVX2 __attribute__((always_inline)) inline void wide_quads(const LineView& v,
-                                                                  Values<const In> from,
-                                                                  Values<Out> to, int32_t a,
+template <bool halve>
+DFTLAB_AVX2 __attribute__((always_inline)) inline void wide_quads(const LineView& v, float* re,
+                                                                  float* im, int32_t a,
                                                                   int32_t half, int32_t k,
                                                                   const QuadTwiddles& w,
                                                                   __m256d margin) {
   QuadResult r0, r1;
-  const bool told0 = quad_told(load_quad<halve>(from, a, a + half), w, margin, r0);
-  const bool told1 = quad_told(load_quad<halve>(from, a + 4, a + 4 + half), w, margin, r1);
+  const bool told0 = quad_told(load_quad<halve>(re, im, a, a + half), w, margin, r0);
+  const bool told1 = quad_told(load_quad<halve>(re, im, a + 4, a + 4 + half), w, margin, r1);
   if (told0 && told1) {
-    store_quad(to, a, a + half, r0);
-    store_quad(to, a + 4, a + 4 + half, r1);
+    store_quad(re, im, a, a + half, r0);
+    store_quad(re, im, a + 4, a + 4 + half, r1);
   } else {
-    redo_wide_quad<halve>(v, from, to, a, a + half, k, false);
-    redo_wide_quad<halve>(v, from, to, a + 4, a + 4 + half, k, false);
+    redo_wide_quad<halve>(v, a, a + half, k, false);
+    redo_wide_quad<halve>(v, a + 4, a + 4 + half, k, false);
+  }
+}
+
+// A block whose twiddles are 0 and 1 or -1 (see quad_told's `sums`) in single
+// precision, eight butterflies at a time: each value is the sum of two singles
+// (halved where the stage divides by 2), which rounds alike in single
+// precision, double and 64-bit mantissas (halving is exact above the
+// subnormals, and below them the sum itself is exact); the products with 0
+// keep the signs of zero that the butterflies give.
+template <bool halve>
+DFTLAB_AVX2 void sums_block(const LineView& v, int32_t block, int32_t half, int32_t k) {
+  float* const re = v.re;
+  float* const im = v.im;
+  const float sign = float(v.sign);
+  const __m256 c_top = _mm256_set1_ps(v.cos_table[k]), s_top = _mm256_set1_ps(v.sin_table[k] * sign);
+  const __m256 c_bottom = _mm256_set1_ps(v.cos_table[k + 1]);
+  const __m256 s_bottom = _mm256_set1_ps(v.sin_table[k + 1] * sign);
+  const __m256 scale = _mm256_set1_ps(0.5f);
+  const auto scaled = [scale](__m256 x) DFTLAB_AVX2 __attribute__((always_inline)) {
+    return halve ? _mm256_mul_ps(x, scale) : x;
+  };
+  for (int32_t a = block; a < block + half; a += 8) {
+    const __m256 re_a = _mm256_loadu_ps(re + a), im_a = _mm256_loadu_ps(im + a);
+    const __m256 re_b = _mm256_loadu_ps(re + a + half), im_b = _mm256_loadu_ps(im + a + half);
+    _mm256_storeu_ps(re + a, scaled(_mm256_fnmadd_ps(im_b, s_top, _mm256_fmadd_ps(re_b, c_top, re_a))));
+    _mm256_storeu_ps(im + a, scaled(_mm256_fmadd_ps(im_b, c_top, _mm256_fmadd_ps(re_b, s_top, im_a))));
+    _mm256_storeu_ps(re + a + half,
+                     scaled(_mm256_fnmadd_ps(im_b, s_bottom, _mm256_fmadd_ps(re_b, c_bottom, re_a))));
+    _mm256_storeu_ps(im + a + half,
+                     scaled(_mm256_fmadd_ps(im_b, c_bottom, _mm256_fmadd_ps(re_b, s_bottom, im_a))));
   }
 }
 
@@ -431,43 +421,39 @@ DFTLAB_AVX2 __attribute__((always_inline)) inline void wide_quads(const LineView
 // butterflies share the block's twiddle pair. With a stage margin, two quads
 // at a time, each pair's outputs stored when both checks tell, else each quad
 // taken again.
-template <bool halve, class In, class Out>
+template <bool halve>
 DFTLAB_AVX2 __attribute__((always_inline)) inline void wide_block(const LineView& v,
-                                                                  Values<const In> from,
-                                                                  Values<Out> to, int32_t block,
-                                                                  int32_t half, int32_t k) {
+                                                                  int32_t block, int32_t half,
+                                                                  int32_t k) {
   const bool paired = v.margin.line_bounded && half >= 8;
-  const __m256d margin = check_margin(v.margin.stage_margin);
   // Only pairs 0 and 1 (angles 0, pi, pi/2, 3 pi/2) can be 0 and +-1.
   const bool sums = k < 4 && plain_twiddle(v.cos_table[k], v.sin_table[k]) &&
                     plain_twiddle(v.cos_table[k + 1], v.sin_table[k + 1]);
-  const QuadTwiddles w = pair_twiddles(v, k);
   if (paired && sums) {
-    for (int32_t a = block; a < block + half; a += 4) {
-      QuadResult r;
-      quad_told(load_quad<halve>(from, a, a + half), w, margin, r, true);
-      store_quad(to, a, a + half, r);
-    }
+    sums_block<halve>(v, block, half, k);
   } else if (paired) {
+    const __m256d margin = check_margin(v.margin.stage_margin);
+    const QuadTwiddles w = pair_twiddles(v, k);
     for (int32_t a = block; a < block + half; a += 8)
-      wide_quads<halve>(v, from, to, a, half, k, w, margin);
+      wide_quads<halve>(v, v.re, v.im, a, half, k, w, margin);
   } else {
     for (int32_t a = block; a < block + half; a += 4)
-      redo_wide_quad<halve>(v, from, to, a, a + half, k, sums);
+      redo_wide_quad<halve>(v, a, a + half, k, sums);
   }
 }
 
-// The whole stage, from `from` into `to` (the same values, or the line's
-// singles into a working copy and back); past pairs 0 and 1, with a stage
-// margin, in one loop whose twiddles and constants stay in registers.
-template <bool halve, class In, class Out>
-DFTLAB_AVX2 void contiguous_wide_stage(const LineView& v, Values<const In> from, Values<Out> to,
-                                       int32_t point_count, int32_t half) {
+// The whole stage; past pairs 0 and 1, with a stage margin, in one loop whose
+// twiddles and constants stay in registers.
+template <bool halve>
+DFTLAB_AVX2 void contiguous_wide_stage(const LineView& v, int32_t point_count, int32_t half) {
   int32_t k = 0, block = 0;
   const bool paired = v.margin.line_bounded && half >= 8;
   for (; block < point_count && (k < 4 || !paired); block += 2 * half, k += 2)
-    wide_block<halve>(v, from, to, block, half, k);
+    wide_block<halve>(v, block, half, k);
   const __m256d margin = check_margin(v.margin.stage_margin);
+  // Held here: the stores could alias the view, as far as the compiler knows.
+  float* const re = v.re;
+  float* const im = v.im;
   // Each block's twiddles are made while the block before is transformed, so
   // that their loads and conversions stay off the path the checks wait on.
   if (block >= point_count) return;
@@ -476,14 +462,8 @@ DFTLAB_AVX2 void contiguous_wide_stage(const LineView& v, Values<const In> from,
     const QuadTwiddles current = w;
     if (block + 2 * half < point_count) w = pair_twiddles(v, k + 2);
     for (int32_t a = block; a < block + half; a += 8)
-      wide_quads<halve>(v, from, to, a, half, k, current, margin);
+      wide_quads<halve>(v, re, im, a, half, k, current, margin);
   }
-}
-
-// The stage in place on the line's own singles.
-template <bool halve>
-DFTLAB_AVX2 void contiguous_wide_stage(const LineView& v, int32_t point_count, int32_t half) {
-  contiguous_wide_stage<halve, float, float>(v, {v.re, v.im}, {v.re, v.im}, point_count, half);
 }
 
 // The singles of four tops and four bottoms, in one register.
@@ -540,13 +520,14 @@ DFTLAB_AVX2 void contiguous_narrow_stage(const LineView& v, int32_t point_count,
   }
 }
 
-// The last three stages (blocks of 8, 4 and 2) of a contiguous line, from its
-// working copy into the line, on 32 values at a time: four groups of eight,
-// turned so that each group is a lane (T[i] holds value i of each group), so
-// that every butterfly of the three stages is a lane-wise quad with each lane's
-// own twiddles. Between the stages the values are held as the doubles of the
-// singles the stage stores. Where any quad of the 32 values cannot be told by
-// its check, those values take the three stages with 64-bit mantissas.
+// The last three stages (blocks of 8, 4 and 2) of a contiguous line, on sets
+// of 32 values: four groups of eight, turned so that each group is a lane
+// (T[i] holds value i of each group), so that every butterfly of the three
+// stages is a lane-wise quad with each lane's own twiddles. Between the stages
+// the values are held as the doubles of the singles each stage stores, which
+// the check gives without a conversion. Where any quad of a set cannot be told
+// by its check, the set (not yet written) takes the three stages again with
+// the second looks, and where those cannot tell, with 64-bit mantissas.
 
 // Four rows of eight turned into (T0|T4), (T1|T5), (T2|T6), (T3|T7); its own inverse.
 DFTLAB_AVX2 inline void turn_four_by_eight(__m256& r0, __m256& r1, __m256& r2, __m256& r3) {
@@ -626,16 +607,6 @@ DFTLAB_AVX2 __attribute__((always_inline)) inline void set_twiddles(const LineVi
   for (int j = 0; j < width / 2; ++j)
     w[j] = lane_twiddles(entry(c, 2 * j), entry(s, 2 * j), entry(c, 2 * j + 1),
                          entry(s, 2 * j + 1));
-}
-
-// Four rows of four doubles turned: row r, lane l becomes row l, lane r.
-DFTLAB_AVX2 inline void turn_four_by_four(__m256d r[4]) {
-  const __m256d t0 = _mm256_unpacklo_pd(r[0], r[1]), t1 = _mm256_unpackhi_pd(r[0], r[1]);
-  const __m256d t2 = _mm256_unpacklo_pd(r[2], r[3]), t3 = _mm256_unpackhi_pd(r[2], r[3]);
-  r[0] = _mm256_permute2f128_pd(t0, t2, 0x20);
-  r[1] = _mm256_permute2f128_pd(t1, t3, 0x20);
-  r[2] = _mm256_permute2f128_pd(t0, t2, 0x31);
-  r[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
 }
 
 // T0 .. T7 of the set of 32 singles from `first`, as doubles.
@@ -727,11 +698,6 @@ __attribute__((noinline)) DFTLAB_AVX2 void careful_tail_set(const LineView& v,
   if (!tail_set<halve, true>(v, margins, margins, first)) exact_tail(v, first);
 }
 
-// The last three stages (blocks of 8, 4 and 2) of a contiguous line, on sets
-// of 32 values: four groups of eight, turned so that each group is a lane
-// (T[i] holds value i of each group), so that every butterfly of the three
-// stages is a lane-wise quad with each lane's own twiddles. Between the stages
-// the values are held as the doubles of the singles each stage stores.
 template <bool halve>
 DFTLAB_AVX2 void contiguous_tail_stages(const LineView& v, const __m256d margins[3],
                                         int32_t point_count) {
