@@ -844,15 +844,9 @@ DFTLAB_AVX2 void unscramble_interleaved(float* re, float* im, int exponent) {
 // is tile rev B.
 DFTLAB_AVX2 inline void reversed_tile(const float* v, std::ptrdiff_t at, std::ptrdiff_t row_step,
                                       __m256 out[8]) {
-  __m256 t[8];
-  for (int a = 0; a < 8; ++a) t[a] = _mm256_loadu_ps(v + at + a * row_step);
-  turn_four_by_eight(t[0], t[1], t[2], t[3]);
-  turn_four_by_eight(t[4], t[5], t[6], t[7]);
   __m256 turned[8];  // turned[c][a] = tile[a][c]
-  for (int c = 0; c < 4; ++c) {
-    turned[c] = _mm256_permute2f128_ps(t[c], t[c + 4], 0x20);
-    turned[c + 4] = _mm256_permute2f128_ps(t[c], t[c + 4], 0x31);
-  }
+  for (int a = 0; a < 8; ++a) turned[a] = _mm256_loadu_ps(v + at + a * row_step);
+  vector_unit::transpose_eight(turned);
   const __m256i reversed_lanes = _mm256_setr_epi32(0, 4, 2, 6, 1, 5, 3, 7);
   for (int r = 0; r < 8; ++r)
     out[r] = _mm256_permutevar8x32_ps(turned[bit_reverse_index(r, 3)], reversed_lanes);
@@ -986,12 +980,8 @@ DFTLAB_AVX2 void turn_eight_by_eight(const float* from, std::ptrdiff_t from_step
                                      std::ptrdiff_t to_step) {
   __m256 t[8];
   for (int r = 0; r < 8; ++r) t[r] = _mm256_loadu_ps(from + r * from_step);
-  turn_four_by_eight(t[0], t[1], t[2], t[3]);
-  turn_four_by_eight(t[4], t[5], t[6], t[7]);
-  for (int c = 0; c < 4; ++c) {
-    _mm256_storeu_ps(to + c * to_step, _mm256_permute2f128_ps(t[c], t[c + 4], 0x20));
-    _mm256_storeu_ps(to + (c + 4) * to_step, _mm256_permute2f128_ps(t[c], t[c + 4], 0x31));
-  }
+  vector_unit::transpose_eight(t);
+  for (int c = 0; c < 8; ++c) _mm256_storeu_ps(to + c * to_step, t[c]);
 }
 #endif
 
