@@ -17,9 +17,13 @@ namespace sampling_tests {
 using dftlab::testing::RecordedRun;
 using dftlab::testing::Shot;
 
+// The clock stands still for the run, so the times the programs show (a
+// transform's, say) are 0 however long the run takes.
 inline RecordedRun run_keys(const std::string& name, void (*body)(dftlab::Console&),
                             const std::string& keys) {
-  return dftlab::testing::run_recorded(name, body, keys);
+  dftlab::testing::RecordOptions options;
+  options.clock = "10:00:00";
+  return dftlab::testing::run_recorded(name, body, keys, options);
 }
 
 struct Dot {
